@@ -1,0 +1,49 @@
+// RVBegin: a new uniform field.
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "*****************************************************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVBegin Creates a new field F.\n\n"
+    "\tUSAGE:\n"
+    "\tF = RVBegin(size,lambda,N);\n\n"
+    "\twith:\n"
+    "\tsize   = grid size\n"
+    "\tlambda = wavelength\n"
+    "\tN      = grid dimension\n\n"
+    "*****************************************************\n\n";
+
+constexpr Command kCmd{kBanner, 3, 1, "rvbegin expects three input arguments",
+                       "rvbegin expects one output argument"};
+
+}  // namespace
+
+// Every sample 1 + 0i: a plane wave at normal incidence.
+void begin_field(const FieldOut& out, double size, double lambda) {
+    const std::size_t NN = static_cast<std::size_t>(out.N) * out.N;
+    for (std::size_t k = 0; k < NN; ++k) out.re[k] = 1.0;
+    Params p;
+    p.size = size;
+    p.lambda = lambda;
+    write_params(out, p);
+}
+
+Message RVBegin(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
+    const double size = read_scalar(prhs[0]);
+    const double lambda = read_scalar(prhs[1]);
+    const int N = truncate_int(read_scalar(prhs[2]));
+    if (N <= 7) return "Grid dimension must be larger than 8x8 points.";
+    if (N % 2 != 0) return "Grid dimension must be an even number.";
+    FieldOut out;
+    if (Message m = create_field(plhs[0], N, out)) return m;
+    begin_field(out, size, lambda);
+    return nullptr;
+}
+
+}  // namespace rv

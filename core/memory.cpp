@@ -1,0 +1,49 @@
+// Work memory with checked sizes and a failure switch for tests.
+#include "core/memory.hpp"
+
+#include <cstdlib>
+#include <limits>
+
+namespace rv {
+
+namespace {
+
+long fail_at = 0;  // countdown to the allocation that fails; 0: off
+long made = 0;     // allocations attempted since the process started
+
+// True when this allocation is the one the failure switch selected.
+bool injected_failure() {
+    ++made;
+    if (fail_at == 0) return false;
+    return --fail_at == 0;
+}
+
+}  // namespace
+
+bool checked_mul(std::size_t a, std::size_t b, std::size_t& out) {
+    if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
+    out = a * b;
+    return true;
+}
+
+void* work_calloc(std::size_t count, std::size_t elem) {
+    std::size_t bytes = 0;
+    if (!checked_mul(count, elem, bytes)) return nullptr;
+    if (injected_failure()) return nullptr;
+    return std::calloc(bytes == 0 ? 1 : count, bytes == 0 ? 1 : elem);
+}
+
+void* work_realloc(void* p, std::size_t count, std::size_t elem) {
+    std::size_t bytes = 0;
+    if (!checked_mul(count, elem, bytes)) return nullptr;
+    if (injected_failure()) return nullptr;
+    return std::realloc(p, bytes == 0 ? 1 : bytes);
+}
+
+void work_free(void* p) { std::free(p); }
+
+void fail_allocation_at(long k) { fail_at = k < 0 ? 0 : k; }
+
+long allocations_made() { return made; }
+
+}  // namespace rv

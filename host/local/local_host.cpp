@@ -1,0 +1,292 @@
+// The local host: array library, print capture and the error call as a C++ exception.
+#include "host/local/local_host.hpp"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/mex/dispatch.hpp"
+
+namespace {
+
+std::string printed;  // mexPrintf output since the current call began
+long live = 0;
+
+std::size_t elem_size(mxClassID c) {
+    switch (c) {
+        case mxDOUBLE_CLASS:
+        case mxINT64_CLASS:
+        case mxUINT64_CLASS:
+            return 8;
+        case mxSINGLE_CLASS:
+        case mxINT32_CLASS:
+        case mxUINT32_CLASS:
+            return 4;
+        case mxINT16_CLASS:
+        case mxUINT16_CLASS:
+        case mxCHAR_CLASS:
+            return 2;
+        default:
+            return 1;
+    }
+}
+
+bool numeric_class(mxClassID c) { return c >= mxDOUBLE_CLASS && c <= mxUINT64_CLASS; }
+
+mxArray* new_array(mxClassID cls, std::size_t m, std::size_t n, std::size_t stored, bool complex) {
+    auto* a = new mxArray_tag;
+    a->cls = cls;
+    a->m = m;
+    a->n = n;
+    a->complex = complex;
+    a->re.assign(stored * elem_size(cls), 0);
+    if (complex) a->im.assign(stored * elem_size(cls), 0);
+    ++live;
+    return a;
+}
+
+double element_as_double(const mxArray* a, const std::vector<unsigned char>& data, std::size_t k) {
+    const unsigned char* p = data.data() + k * elem_size(a->cls);
+    switch (a->cls) {
+        case mxDOUBLE_CLASS: {
+            double v;
+            std::memcpy(&v, p, 8);
+            return v;
+        }
+        case mxINT32_CLASS: {
+            std::int32_t v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
+        case mxUINT8_CLASS:
+            return *p;
+        case mxCHAR_CLASS: {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        default:
+            return *p;
+    }
+}
+
+}  // namespace
+
+// ---- the MEX C API ---------------------------------------------------------------------------
+extern "C" {
+
+int mxIsNumeric(const mxArray* a) { return numeric_class(a->cls); }
+int mxIsComplex(const mxArray* a) { return a->complex; }
+int mxIsSparse(const mxArray* a) { return a->sparse; }
+int mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
+mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
+size_t mxGetM(const mxArray* a) { return a->m; }
+size_t mxGetN(const mxArray* a) { return a->n; }
+size_t mxGetNumberOfElements(const mxArray* a) { return a->m * a->n; }
+
+// As in the real hosts, the data pointer is returned whatever the class: a command that reads
+// an int32 array as doubles reads past its data, which the sanitizers report.
+double* mxGetPr(const mxArray* a) {
+    return a->re.empty() ? nullptr
+                         : reinterpret_cast<double*>(const_cast<unsigned char*>(a->re.data()));
+}
+double* mxGetPi(const mxArray* a) {
+    return (!a->complex || a->im.empty())
+               ? nullptr
+               : reinterpret_cast<double*>(const_cast<unsigned char*>(a->im.data()));
+}
+
+double mxGetScalar(const mxArray* a) {
+    if (a->re.empty()) return 0.0;
+    return element_as_double(a, a->re, 0);
+}
+
+mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity c) {
+    std::size_t count = 0;
+    if (!rv::checked_mul(m, n, count)) return nullptr;
+    return new_array(mxDOUBLE_CLASS, m, n, count, c == mxCOMPLEX);
+}
+
+void mxDestroyArray(mxArray* a) {
+    if (a == nullptr) return;
+    --live;
+    delete a;
+}
+
+void* mxCalloc(size_t n, size_t size) { return rv::work_calloc(n, size); }
+void mxFree(void* p) { rv::work_free(p); }
+
+int mexPrintf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    va_list copy;
+    va_copy(copy, ap);
+    const int len = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (len > 0) {
+        std::string buf(static_cast<std::size_t>(len) + 1, '\0');
+        std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+        buf.resize(static_cast<std::size_t>(len));
+        printed += buf;
+    }
+    va_end(ap);
+    return len;
+}
+
+void mexErrMsgTxt(const char* msg) { throw rv::host::MexError(msg); }
+
+}  // extern "C"
+
+// ---- the test-facing API ---------------------------------------------------------------------
+namespace rv::host {
+
+namespace {
+
+template <class T>
+void store(std::vector<unsigned char>& data, const std::vector<double>& values) {
+    for (std::size_t k = 0; k < values.size() && (k + 1) * sizeof(T) <= data.size(); ++k) {
+        const T v = static_cast<T>(values[k]);
+        std::memcpy(data.data() + k * sizeof(T), &v, sizeof(T));
+    }
+}
+
+ArrayPtr typed(mxClassID cls, std::size_t m, std::size_t n, const std::vector<double>& values) {
+    ArrayPtr a(new_array(cls, m, n, m * n, false));
+    if (cls == mxINT32_CLASS) store<std::int32_t>(a->re, values);
+    if (cls == mxUINT8_CLASS) store<std::uint8_t>(a->re, values);
+    return a;
+}
+
+}  // namespace
+
+ArrayPtr scalar(double v) { return real_matrix(1, 1, {v}); }
+
+ArrayPtr real_matrix(std::size_t m, std::size_t n, const std::vector<double>& values) {
+    ArrayPtr a(new_array(mxDOUBLE_CLASS, m, n, m * n, false));
+    store<double>(a->re, values);
+    return a;
+}
+
+ArrayPtr complex_matrix(std::size_t m, std::size_t n, const std::vector<double>& re,
+                        const std::vector<double>& im) {
+    ArrayPtr a(new_array(mxDOUBLE_CLASS, m, n, m * n, true));
+    store<double>(a->re, re);
+    store<double>(a->im, im);
+    return a;
+}
+
+ArrayPtr int32_matrix(std::size_t m, std::size_t n, const std::vector<double>& values) {
+    return typed(mxINT32_CLASS, m, n, values);
+}
+
+ArrayPtr uint8_matrix(std::size_t m, std::size_t n, const std::vector<double>& values) {
+    return typed(mxUINT8_CLASS, m, n, values);
+}
+
+ArrayPtr sparse_matrix(std::size_t m, std::size_t n, const std::vector<double>& nonzeros,
+                       bool complex) {
+    ArrayPtr a(new_array(mxDOUBLE_CLASS, m, n, nonzeros.size(), complex));
+    a->sparse = true;
+    store<double>(a->re, nonzeros);
+    return a;
+}
+
+ArrayPtr char_array(const std::string& text) {
+    ArrayPtr a(new_array(mxCHAR_CLASS, 1, text.size(), text.size(), false));
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const std::uint16_t c = static_cast<unsigned char>(text[k]);
+        std::memcpy(a->re.data() + 2 * k, &c, 2);
+    }
+    return a;
+}
+
+ArrayPtr shape_only(std::size_t m, std::size_t n, std::size_t stored, bool complex) {
+    return ArrayPtr(new_array(mxDOUBLE_CLASS, m, n, stored, complex));
+}
+
+namespace {
+
+void fill_field(mxArray* a, const FieldSpec& s, const std::vector<double>& re,
+                const std::vector<double>& im) {
+    const std::size_t NN = static_cast<std::size_t>(s.N) * s.N;
+    auto* pr = mxGetPr(a);
+    auto* pi = mxGetPi(a);
+    for (std::size_t k = 0; k < NN; ++k) {
+        pr[k] = k < re.size() ? re[k] : 1.0;
+        if (pi) pi[k] = k < im.size() ? im[k] : 0.0;
+    }
+    pr[NN] = s.size;
+    pr[NN + 1] = s.lambda;
+    pr[NN + 2] = s.N;
+    pr[NN + 3] = s.curvature;
+    pr[NN + 4] = s.fft_state;
+}
+
+}  // namespace
+
+ArrayPtr make_field(const FieldSpec& spec, const std::vector<double>& re,
+                    const std::vector<double>& im) {
+    ArrayPtr a = complex_matrix(spec.N, spec.N + 1);
+    fill_field(a.get(), spec, re, im);
+    return a;
+}
+
+ArrayPtr make_real_field(const FieldSpec& spec, const std::vector<double>& re) {
+    ArrayPtr a = real_matrix(spec.N, spec.N + 1);
+    fill_field(a.get(), spec, re, {});
+    return a;
+}
+
+std::vector<double> real_part(const mxArray* a) {
+    if (a == nullptr || a->cls != mxDOUBLE_CLASS) return {};
+    const std::size_t count = a->re.size() / 8;
+    const double* p = mxGetPr(a);
+    return p ? std::vector<double>(p, p + count) : std::vector<double>{};
+}
+
+std::vector<double> imag_part(const mxArray* a) {
+    if (a == nullptr || a->cls != mxDOUBLE_CLASS) return {};
+    const std::size_t count = a->re.size() / 8;
+    const double* p = mxGetPi(a);
+    return p ? std::vector<double>(p, p + count) : std::vector<double>(count, 0.0);
+}
+
+FieldSpec field_params(const mxArray* field) {
+    FieldSpec s;
+    const double* pr = mxGetPr(field);
+    const std::size_t N = field->m;
+    const std::size_t b = N * N;
+    s.size = pr[b];
+    s.lambda = pr[b + 1];
+    s.N = static_cast<int>(pr[b + 2]);
+    s.curvature = pr[b + 3];
+    s.fft_state = pr[b + 4];
+    return s;
+}
+
+CallResult call(CommandFn fn, int nlhs, const std::vector<const mxArray*>& inputs) {
+    CallResult r;
+    printed.clear();
+    // Hosts always offer at least one output slot, even when no output is requested.
+    std::vector<mxArray*> plhs(static_cast<std::size_t>(nlhs < 1 ? 1 : nlhs), nullptr);
+    std::vector<const mxArray*> prhs(inputs);
+    try {
+        dispatch(fn, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
+    } catch (const MexError& e) {
+        r.raised = true;
+        r.error = e.what();
+        for (mxArray*& a : plhs) {
+            mxDestroyArray(a);
+            a = nullptr;
+        }
+    }
+    for (mxArray* a : plhs) r.out.emplace_back(a);  // slot k stays at index k, empty if unset
+    r.printed = printed;
+    return r;
+}
+
+long live_arrays() { return live; }
+
+}  // namespace rv::host

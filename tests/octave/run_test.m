@@ -1,0 +1,7 @@
+% Runs the self tests of one file against the plug-ins in a given folder.
+%   octave-cli run_test.m MEXDIR TESTFILE
+args = argv ();
+addpath (args{1});
+[npass, ntest] = test (args{2}, "quiet", stdout);
+printf ("%d passed, %d failed\n", npass, ntest - npass);
+exit (double (ntest == 0 || npass != ntest));
