@@ -49,7 +49,8 @@ int truncate_int(double v) {
     return static_cast<int>(v);
 }
 
-double truncate_double(double v) { return std::trunc(v); }
+// As an integer conversion would: -0.5 becomes +0, not -0.
+double truncate_double(double v) { return std::trunc(v) + 0.0; }
 
 Message run_command(CommandFn fn, int nlhs, mxArray* plhs[], int nrhs,
                     const mxArray* prhs[]) noexcept {

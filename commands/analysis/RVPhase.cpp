@@ -1,0 +1,42 @@
+// RVPhase: the phase of every sample in radians.
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "****************************************************************************************"
+    "************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVPhase calculates the phase of the field.\n\n"
+    "\tUSAGE:\n"
+    "\tPhase=RVPhase(Fin);\n\n"
+    "\twith:\n"
+    "\tFin = the input field\n"
+    "\tPhase = the output phase\n\n"
+    "****************************************************************************************"
+    "************\n\n";
+
+constexpr Command kCmd{kBanner, 1, 1, "expects one input argument", "expects one output argument"};
+
+}  // namespace
+
+// The polar angle of each sample, with the x = 0 rule applied to a zero real part.
+void sample_phase(const Field& in, double* out) {
+    const std::size_t NN = in.samples();
+    for (std::size_t k = 0; k < NN; ++k) out[k] = phase(in.imag(k), in.re[k]);
+}
+
+Message RVPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_field_type(prhs[0])) return m;
+    Field in;
+    if (Message m = check_field_shape(prhs[0], in)) return m;
+    double* out = nullptr;
+    if (Message m = create_real(plhs[0], in.N, in.N, out)) return m;
+    sample_phase(in, out);
+    return nullptr;
+}
+
+}  // namespace rv

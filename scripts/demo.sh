@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds, and runs the quick-start example in Octave.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" >/dev/null
+cd "$root/examples"
+octave-cli --no-gui --norc --quiet --eval "addpath('$root/build/mex'); quickstart"

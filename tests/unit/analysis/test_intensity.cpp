@@ -1,0 +1,165 @@
+// RVIntensity and RVPhase through the local host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/commands.hpp"
+#include "host/local/local_host.hpp"
+
+namespace rv {
+namespace {
+
+using host::call;
+using host::make_field;
+using host::scalar;
+
+const char kIntensityBanner[] =
+    "**********************************************************************************************"
+    "******\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVIntensity calculates the intensity "
+    "of the field.\n\n\tUSAGE:\n\tIntens=RVIntensity(flag,Fin);\n\n\twith:\n\tflag   = 0: no "
+    "normalization\n\tflag   = 1: normalization to one\n\tflag   = 2: normalization to 255 for a "
+    "bitmap picture\n\tFin    = the input field\n\tIntens = the calculated intensity of the input "
+    "field\n\n*************************************************************************************"
+    "****"
+    "***********\n\n";
+
+const char kPhaseBanner[] =
+    "**********************************************************************************************"
+    "******\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVPhase calculates the phase of the "
+    "field.\n\n\tUSAGE:\n\tPhase=RVPhase(Fin);\n\n\twith:\n\tFin = the input field\n\tPhase = the "
+    "output phase\n\n*************************************************************************"
+    "***************************\n\n";
+
+// An 8 x 8 field with a few distinct samples; sample k = i*8 + j.
+std::vector<double> ramp_re() {
+    std::vector<double> re(64);
+    for (int k = 0; k < 64; ++k) re[k] = (k % 5) - 2.0;
+    return re;
+}
+std::vector<double> ramp_im() {
+    std::vector<double> im(64);
+    for (int k = 0; k < 64; ++k) im[k] = (k % 3) * 0.5;
+    return im;
+}
+
+TEST(RVIntensity, UnnormalisedIsModulusSquaredInSampleOrder) {
+    auto F = make_field({8, 1, 1, 0.3, 2}, ramp_re(), ramp_im());
+    auto f = scalar(0);
+    auto r = call(RVIntensity, 1, {f.get(), F.get()});
+    ASSERT_FALSE(r.raised) << r.error;
+    EXPECT_FALSE(mxIsComplex(r[0]));
+    EXPECT_EQ(mxGetM(r[0]), 8u);
+    EXPECT_EQ(mxGetN(r[0]), 8u);
+    const auto I = host::real_part(r[0]);
+    const auto re = ramp_re(), im = ramp_im();
+    for (int k = 0; k < 64; ++k) EXPECT_EQ(I[k], re[k] * re[k] + im[k] * im[k]) << k;
+}
+
+TEST(RVIntensity, NormalisationToOneAnd255) {
+    // peak intensity 4 at sample 10 (2 + 0i); one NaN sample is skipped by the peak search
+    std::vector<double> re(64, 1.0);
+    re[10] = 2.0;
+    re[20] = NAN;
+    auto F = make_field({8}, re);
+    struct Case {
+        double flag;
+        double peak;
+    };
+    for (const Case c : {Case{1, 1.0}, Case{1.7, 1.0}, Case{2, 255.0}, Case{2.9, 255.0}}) {
+        auto f = scalar(c.flag);
+        auto r = call(RVIntensity, 1, {f.get(), F.get()});
+        ASSERT_FALSE(r.raised) << c.flag;
+        const auto I = host::real_part(r[0]);
+        EXPECT_EQ(I[10], c.peak);
+        EXPECT_EQ(I[0], c.flag >= 2 ? (1.0 * 0.25) * 255.0 : 0.25);
+        EXPECT_TRUE(std::isnan(I[20]));
+    }
+}
+
+TEST(RVIntensity, ZeroFieldAndFlagRules) {
+    auto Z = make_field({8}, std::vector<double>(64, 0.0));
+    auto f0 = scalar(-0.9);
+    auto r0 = call(RVIntensity, 1, {f0.get(), Z.get()});
+    ASSERT_FALSE(r0.raised);
+    for (double v : host::real_part(r0[0])) EXPECT_EQ(v, 0.0);
+    for (double flag : {1.0, 2.0}) {
+        auto f = scalar(flag);
+        auto r = call(RVIntensity, 1, {f.get(), Z.get()});
+        EXPECT_EQ(r.error, "Cannot normalize: Zero beam power.");
+        EXPECT_EQ(r[0], nullptr);
+    }
+    for (double flag : {3.0, -1.0, -2.5}) {
+        auto f = scalar(flag);
+        EXPECT_EQ(call(RVIntensity, 1, {f.get(), Z.get()}).error, " flag must be 0, 1, or 2");
+    }
+}
+
+TEST(RVIntensity, CheckOrderAndBanner) {
+    auto bad_flag = scalar(5);
+    auto not_field = host::real_matrix(8, 8);
+    // field type is tested before the flag value; the flag test needs the field
+    EXPECT_EQ(call(RVIntensity, 1, {bad_flag.get(), not_field.get()}).error,
+              "Input field is not a Rayvault field.");
+    auto cflag = host::complex_matrix(1, 1, {1}, {1});
+    EXPECT_EQ(call(RVIntensity, 1, {cflag.get(), not_field.get()}).error,
+              "Input must be real scalar.");
+    auto none = call(RVIntensity, 1, {});
+    EXPECT_FALSE(none.raised);
+    EXPECT_EQ(none.printed, kIntensityBanner);
+    EXPECT_EQ(call(RVIntensity, 1, {bad_flag.get()}).error, "expects two input arguments");
+    auto F = make_field({8});
+    auto f = scalar(0);
+    EXPECT_EQ(call(RVIntensity, 2, {f.get(), F.get()}).error, "expects one output argument");
+}
+
+TEST(RVIntensity, RealArrayFieldFromOctave) {
+    auto F = host::make_real_field({8}, std::vector<double>(64, 3.0));
+    auto f = scalar(0);
+    auto r = call(RVIntensity, 1, {f.get(), F.get()});
+    ASSERT_FALSE(r.raised) << r.error;
+    for (double v : host::real_part(r[0])) EXPECT_EQ(v, 9.0);
+}
+
+TEST(RVPhase, AnglesAndTheZeroRealPartRule) {
+    struct Case {
+        double re, im, phase;
+    };
+    const Case cases[] = {
+        {0, -2, 4.712388981}, {0, 2, 1.570796327},     {0, 0, 1.570796327}, {-0.0, 0, 1.570796327},
+        {-1, 0, M_PI},        {-1, -0.0, -M_PI},       {1, 0, 0.0},         {0, NAN, 4.712388981},
+        {1, 1, M_PI / 4},     {-1, -1, -3 * M_PI / 4},
+    };
+    const int n = sizeof(cases) / sizeof(cases[0]);
+    std::vector<double> re(64, 1.0), im(64, 0.0);
+    for (int k = 0; k < n; ++k) {
+        re[k] = cases[k].re;
+        im[k] = cases[k].im;
+    }
+    auto F = make_field({8}, re, im);
+    auto r = call(RVPhase, 1, {F.get()});
+    ASSERT_FALSE(r.raised) << r.error;
+    const auto P = host::real_part(r[0]);
+    for (int k = 0; k < n; ++k) {
+        EXPECT_DOUBLE_EQ(P[k], cases[k].phase) << k;
+        EXPECT_EQ(std::signbit(P[k]), std::signbit(cases[k].phase)) << k;
+    }
+    EXPECT_EQ(P[0], 4.712388981);  // the truncated constant, not 3*pi/2
+    EXPECT_EQ(P[1], 1.570796327);
+    EXPECT_EQ(P[63], 0.0);
+}
+
+TEST(RVPhase, CountsAndFieldCheck) {
+    auto none = call(RVPhase, 1, {});
+    EXPECT_EQ(none.printed, kPhaseBanner);
+    auto F = make_field({8});
+    EXPECT_EQ(call(RVPhase, 1, {F.get(), F.get()}).error, "expects one input argument");
+    EXPECT_EQ(call(RVPhase, 0, {F.get()}).error, "expects one output argument");
+    auto bad = host::complex_matrix(8, 8);
+    EXPECT_EQ(call(RVPhase, 1, {bad.get()}).error, "Input field is not a Rayvault field.");
+    // curvature does not matter
+    auto S = make_field({8, 1, 1, 2.5});
+    EXPECT_FALSE(call(RVPhase, 1, {S.get()}).raised);
+}
+
+}  // namespace
+}  // namespace rv

@@ -1,0 +1,103 @@
+// RVBegin through the local host.
+#include <gtest/gtest.h>
+
+#include "core/commands.hpp"
+#include "host/local/local_host.hpp"
+
+namespace rv {
+namespace {
+
+using host::call;
+using host::scalar;
+
+const char kBeginBanner[] =
+    "*****************************************************\n\n\tRayvault for Matlab Optical "
+    "Toolbox\n\n\tRVBegin Creates a new field F.\n\n\tUSAGE:\n\tF = "
+    "RVBegin(size,lambda,N);\n\n\twith:\n\tsize   = grid size\n\tlambda = wavelength\n\tN      "
+    "= grid dimension\n\n*****************************************************\n\n";
+
+TEST(RVBegin, UniformEightByEightField) {
+    auto a = scalar(0.01), b = scalar(633e-9), n = scalar(8);
+    auto r = call(RVBegin, 1, {a.get(), b.get(), n.get()});
+    ASSERT_FALSE(r.raised) << r.error;
+    EXPECT_EQ(r.printed, "");
+    const mxArray* F = r[0];
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(mxGetM(F), 8u);
+    EXPECT_EQ(mxGetN(F), 9u);
+    EXPECT_TRUE(mxIsComplex(F));
+    const auto re = host::real_part(F), im = host::imag_part(F);
+    for (int k = 0; k < 64; ++k) {
+        EXPECT_EQ(re[k], 1.0);
+        EXPECT_EQ(im[k], 0.0);
+    }
+    const double block[] = {0.01, 633e-9, 8, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(re[64 + k], block[k]) << k;
+        EXPECT_EQ(im[64 + k], 0.0);
+    }
+}
+
+TEST(RVBegin, GridDimensionRules) {
+    struct Case {
+        double N;
+        const char* error;  // nullptr: accepted
+        int rows;
+    };
+    const Case cases[] = {
+        {7, "Grid dimension must be larger than 8x8 points."},
+        {-4, "Grid dimension must be larger than 8x8 points."},
+        {0, "Grid dimension must be larger than 8x8 points."},
+        {NAN, "Grid dimension must be larger than 8x8 points."},
+        {9, "Grid dimension must be an even number."},
+        {8.999, nullptr, 8},
+        {10.9, nullptr, 10},
+        {8, nullptr, 8},
+    };
+    auto a = scalar(-1), b = scalar(0);  // size and lambda are not tested
+    for (const Case& c : cases) {
+        auto n = scalar(c.N);
+        auto r = call(RVBegin, 1, {a.get(), b.get(), n.get()});
+        if (c.error) {
+            EXPECT_EQ(r.error, c.error) << c.N;
+            EXPECT_EQ(r[0], nullptr);
+        } else {
+            ASSERT_FALSE(r.raised) << c.N;
+            EXPECT_EQ(mxGetM(r[0]), static_cast<std::size_t>(c.rows));
+            EXPECT_EQ(host::field_params(r[0]).N, c.rows);
+            EXPECT_EQ(host::field_params(r[0]).size, -1.0);
+        }
+    }
+}
+
+TEST(RVBegin, CountsAndScalars) {
+    auto s = scalar(1), n = scalar(8);
+    auto none = call(RVBegin, 1, {});
+    EXPECT_FALSE(none.raised);
+    EXPECT_EQ(none.printed, kBeginBanner);
+    EXPECT_EQ(none[0], nullptr);
+
+    auto two = call(RVBegin, 1, {s.get(), s.get()});
+    EXPECT_EQ(two.error, "rvbegin expects three input arguments");
+    EXPECT_EQ(two.printed, kBeginBanner);
+
+    auto zero_out = call(RVBegin, 0, {s.get(), s.get(), n.get()});
+    EXPECT_EQ(zero_out.error, "rvbegin expects one output argument");
+    EXPECT_EQ(zero_out.printed, kBeginBanner);
+
+    auto c = host::complex_matrix(1, 1, {8}, {1});
+    auto r = call(RVBegin, 1, {s.get(), s.get(), c.get()});
+    EXPECT_EQ(r.error, "Input must be real scalar.");
+    EXPECT_EQ(r.printed, "");
+}
+
+TEST(RVBegin, HugeGridFailsCleanly) {
+    // 46340 x 46341 complex doubles are 34 GB: the host cannot give them; no crash, no result.
+    auto s = scalar(1), n = scalar(2e9);
+    auto r = call(RVBegin, 1, {s.get(), s.get(), n.get()});
+    EXPECT_EQ(r.error, "Not enough memory.");
+    EXPECT_EQ(r[0], nullptr);
+}
+
+}  // namespace
+}  // namespace rv
