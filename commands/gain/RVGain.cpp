@@ -1,0 +1,57 @@
+// RVGain: a thin saturable gain sheet, I -> I exp(g L / (1 + I / Isat)), phase unchanged.
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "*****************************************************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVGain simulates a laser gain sheet.\n\n"
+    "\tUSAGE:\n"
+    "\tFout = RVGain(Isat,gain,L,Fin);\n\n"
+    "\twith:\n"
+    "\tIsat = the saturation intensity\n"
+    "\tgain = the small signal gain\n"
+    "\tL    = gain length\n"
+    "\tFin  = input field\n"
+    "\tFout = output field\n"
+    "*****************************************************\n\n";
+
+constexpr Command kCmd{kBanner, 4, 1, "expects four input argument", "expects one output argument"};
+
+}  // namespace
+
+// Amplifies each sample's intensity through the saturated gain; Isat = 0 switches the gain off.
+// The amplitude factor is taken through the intensities: sqrt(Iout / I).
+void gain_sheet(const Field& in, double Isat, double gL, const FieldOut& out) {
+    const std::size_t NN = in.samples();
+    for (std::size_t k = 0; k < NN; ++k) {
+        const double re = in.re[k];
+        const double im = in.imag(k);
+        const double I = re * re + im * im;
+        const double Iout = (Isat == 0.0) ? I : std::exp(gL / (I / Isat + 1.0)) * I;
+        const double a = (I != 0.0) ? std::sqrt(Iout / I) : 0.0;
+        out.re[k] = re * a;
+        out.im[k] = im * a;
+    }
+    write_params(out, carried_params(in));
+}
+
+Message RVGain(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
+    if (Message m = check_field_type(prhs[3])) return m;
+    const double Isat = read_scalar(prhs[0]);
+    const double gain = read_scalar(prhs[1]);
+    const double L = read_scalar(prhs[2]);
+    Field in;
+    if (Message m = check_field_shape(prhs[3], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    gain_sheet(in, Isat, gain * L, out);
+    return nullptr;
+}
+
+}  // namespace rv

@@ -1,0 +1,52 @@
+// RVRandomIntensity: multiplies every sample by a seeded random real factor in [0, 1].
+#include "commands/sources/random_draw.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "****************************************************************************************"
+    "************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVRandomIntensity substitutes a random intensity in the field.\n\n"
+    "\tUSAGE:\n"
+    "\tFout=RVRandomIntensity(seed,Fin);\n\n"
+    "\twith:\n"
+    "\tseed = an arbitrary number to initiate the random number generator\n"
+    "\tFin = the input field\n"
+    "\tFout = the output field\n\n"
+    "****************************************************************************************"
+    "************\n\n";
+
+constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects one output argument"};
+
+}  // namespace
+
+// Reseeds the generator, then scales sample k by the k-th draw u (the intensity by u^2).
+void RandomIntensity(int seed, const Field& in, const FieldOut& out) {
+    seed_draws(seed);
+    const std::size_t NN = in.samples();
+    for (std::size_t k = 0; k < NN; ++k) {
+        const double u = unit_draw();
+        out.re[k] = in.re[k] * u;
+        out.im[k] = u * in.imag(k);
+    }
+    write_params(out, carried_params(in));
+}
+
+Message RVRandomIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalar(prhs[0])) return m;
+    if (Message m = check_field_type(prhs[1])) return m;
+    const int seed = truncate_int(read_scalar(prhs[0]));
+    Field in;
+    if (Message m = check_field_shape(prhs[1], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    RandomIntensity(seed, in, out);
+    return nullptr;
+}
+
+}  // namespace rv

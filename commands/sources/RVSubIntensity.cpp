@@ -1,0 +1,43 @@
+// RVSubIntensity: replaces the intensity of every sample by a profile value, keeping its phase.
+#include "commands/sources/profile.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "****************************************************************************************"
+    "************\n"
+    "\n"
+    "\tRayvault for Matlab Optical Toolbox\n"
+    "\n"
+    "\tRVSubIntensity substitutes an intensity profile in the field.\n"
+    "\n"
+    "\tUSAGE:\n"
+    "\tFout = RVSubIntensity(Intensity, Fin);\n"
+    "\n"
+    "\twith:\n"
+    "\tIntensity = array of the same dimension as the input field filled with real numbers "
+    "(doubles) \n"
+    "\tthis can be a bitmap.\n"
+    "\tUse: Intensity=double(imread('bitmap','bmp')); in your m-file to read a windows bitmap file "
+    "\n"
+    "\t(for example: 'bitmap.bmp') from disk. \n"
+    "****************************************************************************************"
+    "************\n"
+    "\n";
+
+constexpr ProfileCommand kCmd{
+    {kBanner, 2, 1, "expects two input arguments", "expects one output argument"},
+    ProfileOp::kSubIntensity,
+    kIntensityProfileShapeMsg,
+    kIntensityProfileTypeMsg};
+
+}  // namespace
+
+Message RVSubIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    return profile_command(kCmd, nlhs, plhs, nrhs, prhs);
+}
+
+}  // namespace rv

@@ -1,0 +1,60 @@
+// The loop and the frame shared by RVSubIntensity, RVSubPhase, RVMultIntensity and RVMultPhase.
+#include "commands/sources/profile.hpp"
+
+#include <cmath>
+
+#include "core/samples.hpp"
+
+namespace rv {
+
+void profile_samples(ProfileOp op, const Field& in, const double* p, const FieldOut& out) {
+    const std::size_t NN = in.samples();
+    for (std::size_t k = 0; k < NN; ++k) {
+        const double re = in.re[k];
+        const double im = in.imag(k);
+        switch (op) {
+            case ProfileOp::kSubIntensity: {
+                // The amplitude sqrt(p) on the sample's own polar angle.
+                const double a = std::sqrt(p[k]);
+                apply_phase(a, 0.0, phase(im, re), out.re[k], out.im[k]);
+                break;
+            }
+            case ProfileOp::kSubPhase: {
+                const double a = std::sqrt(re * re + im * im);
+                apply_phase(a, 0.0, p[k], out.re[k], out.im[k]);
+                break;
+            }
+            case ProfileOp::kMultIntensity: {
+                const double a = std::sqrt(p[k]);
+                out.re[k] = re * a;
+                out.im[k] = a * im;
+                break;
+            }
+            case ProfileOp::kMultPhase:
+                apply_phase(re, im, p[k], out.re[k], out.im[k]);
+                break;
+        }
+    }
+    write_params(out, carried_params(in));
+}
+
+Message profile_command(const ProfileCommand& cmd, int nlhs, mxArray* plhs[], int nrhs,
+                        const mxArray* prhs[]) {
+    if (Message m = check_counts(cmd.frame, nlhs, nrhs)) return m;
+    if (Message m = check_field_type(prhs[1])) return m;
+    Field in;
+    if (Message m = check_field_shape(prhs[1], in)) return m;
+    const mxArray* profile = prhs[0];
+    const std::size_t N = static_cast<std::size_t>(in.N);
+    if (mxGetM(profile) != N || mxGetN(profile) != N) return cmd.shape_msg;
+    // Exactly N*N doubles are read: an integer image or a sparse matrix holds something else.
+    if (!mxIsDouble(profile) || mxIsSparse(profile)) return cmd.type_msg;
+    const double* p = mxGetPr(profile);
+    if (p == nullptr) return cmd.type_msg;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    profile_samples(cmd.op, in, p, out);
+    return nullptr;
+}
+
+}  // namespace rv
