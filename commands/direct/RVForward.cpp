@@ -1,0 +1,170 @@
+// RVForward: propagation by direct integration of the Fresnel diffraction integral onto a grid
+// of any size and dimension.
+#include <cmath>
+
+#include "commands/direct/forward_integral.hpp"
+#include "core/commands.hpp"
+#include "numerics/fresnel.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "*****************************************************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVForward propagates the field a distance using the direct integration method.\n\n"
+    "\tUSAGE:\n"
+    "\tFout = RVForward(z,NewSize,NewNumber,Fin);\n\n"
+    "\twith:\n"
+    "\tz    = propagation distance\n"
+    "\tNewSize = a new grid size\n"
+    "\tNewNumber = a new grid dimension\n"
+    "\tFin  = input field\n"
+    "\tFout = output field\n"
+    "*****************************************************\n\n";
+
+constexpr Command kCmd{kBanner, 4, 1, "expects four input arguments",
+                       "expects one output argument"};
+
+constexpr int kMinNewNumber = 8;
+
+// Rows of the result accumulated together in the matrix products: each loaded row of the right
+// factor then serves this many rows of the left one.
+constexpr int kRowBlock = 4;
+
+// acc (rows x cols) += A (rows x inner) * B (inner x cols), complex, row-major split storage.
+// The innermost loop runs along a row of B and of acc, so it streams contiguous memory.
+void complex_matmul_add(int rows, int inner, int cols, const double* Ar, const double* Ai,
+                        const double* Br, const double* Bi, double* Cr, double* Ci) {
+    const std::size_t n = static_cast<std::size_t>(cols);
+    const std::size_t m = static_cast<std::size_t>(inner);
+    int r = 0;
+    for (; r + kRowBlock <= rows; r += kRowBlock) {
+        double* c0r = Cr + r * n;
+        double* c0i = Ci + r * n;
+        double* c1r = c0r + n;
+        double* c1i = c0i + n;
+        double* c2r = c1r + n;
+        double* c2i = c1i + n;
+        double* c3r = c2r + n;
+        double* c3i = c2i + n;
+        for (std::size_t q = 0; q < m; ++q) {
+            const double a0r = Ar[r * m + q], a0i = Ai[r * m + q];
+            const double a1r = Ar[(r + 1) * m + q], a1i = Ai[(r + 1) * m + q];
+            const double a2r = Ar[(r + 2) * m + q], a2i = Ai[(r + 2) * m + q];
+            const double a3r = Ar[(r + 3) * m + q], a3i = Ai[(r + 3) * m + q];
+            const double* br = Br + q * n;
+            const double* bi = Bi + q * n;
+            for (std::size_t c = 0; c < n; ++c) {
+                const double xr = br[c], xi = bi[c];
+                c0r[c] += a0r * xr - a0i * xi;
+                c0i[c] += a0r * xi + a0i * xr;
+                c1r[c] += a1r * xr - a1i * xi;
+                c1i[c] += a1r * xi + a1i * xr;
+                c2r[c] += a2r * xr - a2i * xi;
+                c2i[c] += a2r * xi + a2i * xr;
+                c3r[c] += a3r * xr - a3i * xi;
+                c3i[c] += a3r * xi + a3i * xr;
+            }
+        }
+    }
+    for (; r < rows; ++r) {
+        double* cr = Cr + r * n;
+        double* ci = Ci + r * n;
+        for (std::size_t q = 0; q < m; ++q) {
+            const double ar = Ar[r * m + q], ai = Ai[r * m + q];
+            const double* br = Br + q * n;
+            const double* bi = Bi + q * n;
+            for (std::size_t c = 0; c < n; ++c) {
+                cr[c] += ar * br[c] - ai * bi[c];
+                ci[c] += ar * bi[c] + ai * br[c];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void forward_axis_factors(int Nin, double d, int Nout, double dout, double w, double* re,
+                          double* im) {
+    std::size_t p = 0;
+    for (int i = 0; i < Nout; ++i) {
+        const double x = grid_pos(i, Nout, dout);
+        for (int k = 0; k < Nin; ++k, ++p) {
+            const double X = grid_pos(k, Nin, d) - x;
+            const double X2 = X + X;
+            double Sp, Cp, Sm, Cm;
+            fresnl((X2 + d) * w, &Sp, &Cp);
+            fresnl((X2 - d) * w, &Sm, &Cm);
+            re[p] = Cp - Cm;
+            im[p] = Sp - Sm;
+        }
+    }
+}
+
+bool forward_integrate(const Field& in, double z, double new_size, const FieldOut& out) {
+    const int N = in.N;
+    const int Np = out.N;
+    const double d = in.size / (N - 1.0);
+    const double dp = new_size / (Np - 1.0);
+    const double w = std::sqrt(1.0 / ((in.lambda + in.lambda) * z));
+
+    // Both axes use the same grids, so one factor F (N' x N) serves x and y.
+    std::size_t nf = 0;
+    if (!checked_mul(static_cast<std::size_t>(Np), static_cast<std::size_t>(N), nf)) return false;
+    WorkPtr<double> Fr = work_doubles(nf), Fi = work_doubles(nf);
+    WorkPtr<double> Gr = work_doubles(nf), Gi = work_doubles(nf);  // F transposed, N x N'
+    WorkPtr<double> Tr = work_doubles(nf), Ti = work_doubles(nf);  // E F^T, N x N'
+    if (!Fr || !Fi || !Gr || !Gi || !Tr || !Ti) return false;
+
+    forward_axis_factors(N, d, Np, dp, w, Fr.get(), Fi.get());
+    for (int j = 0; j < Np; ++j)
+        for (int l = 0; l < N; ++l) {
+            const std::size_t a = static_cast<std::size_t>(j) * N + l;
+            const std::size_t b = static_cast<std::size_t>(l) * Np + j;
+            Gr[b] = Fr[a];
+            Gi[b] = Fi[a];
+        }
+
+    // T(k, j) = sum_l E(k, l) f(j, l). A real field (no imaginary parts) gets zeros.
+    WorkPtr<double> zeros;
+    const double* Ei = in.im;
+    if (Ei == nullptr) {
+        zeros = work_doubles(in.samples());
+        if (!zeros) return false;
+        Ei = zeros.get();
+    }
+    complex_matmul_add(N, N, Np, in.re, Ei, Gr.get(), Gi.get(), Tr.get(), Ti.get());
+
+    // out(i, j) = (-i/2) sum_k f(i, k) T(k, j), accumulated in the output, then turned.
+    complex_matmul_add(Np, N, Np, Fr.get(), Fi.get(), Tr.get(), Ti.get(), out.re, out.im);
+    const std::size_t NNp = static_cast<std::size_t>(Np) * Np;
+    for (std::size_t p = 0; p < NNp; ++p) {
+        const double re = out.re[p];
+        out.re[p] = 0.5 * out.im[p];
+        out.im[p] = -0.5 * re;
+    }
+    return true;
+}
+
+Message RVForward(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
+    if (Message m = check_field_type(prhs[3])) return m;
+    const double z = read_scalar(prhs[0]);
+    const double new_size = read_scalar(prhs[1]);
+    const int new_number = truncate_int(read_scalar(prhs[2]));
+    if (new_number < kMinNewNumber) return "The minimum grid-dimension of a Rayvault field is 8";
+    Field in;
+    if (Message m = check_field_shape(prhs[3], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], new_number, out)) return m;
+    if (!forward_integrate(in, z, new_size, out)) return kNoMemoryMsg;
+    Params p = carried_params(in);
+    p.size = new_size;
+    write_params(out, p);
+    return nullptr;
+}
+
+}  // namespace rv
