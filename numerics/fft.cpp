@@ -1,0 +1,914 @@
+// Mixed-radix FFT after Singleton: each dimension length is factored into radices, the data
+// go through one decimation-in-frequency pass per factor, and a two-stage permutation restores
+// natural order (a pair exchange for the square factors, cycles for the square-free rest).
+//
+// Loop order. All transforms along one dimension run together. Along the first dimension
+// (contiguous samples) each transform is processed completely while it sits in cache, with
+// the inner loop over the offsets m of a group and the rotation factors read from a table that
+// the recurrence filled once for the whole dimension. Along a strided dimension the inner loop
+// runs across the earlier dimensions (contiguous in memory, one rotation factor for all lanes)
+// and the columns are taken in blocks that fit the cache.
+#include "numerics/fft.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "core/memory.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr int kMaxFactors = 11;
+
+// Radix constants, exactly these digits.
+constexpr double kSin60 = 0.8660254037844386;
+constexpr double kCos72 = 0.3090169943749474;
+constexpr double kSin72 = 0.95105651629515353;
+constexpr double kCos144 = -0.80901699437494734;
+constexpr double kSin144Ratio = 0.61803398874989479;  // sin 144 / sin 72
+constexpr double kTwoPi = 6.283185307179586;
+
+// Lanes of a strided dimension taken together: a block of the earlier dimensions that keeps
+// one column block of the whole transform in cache.
+constexpr std::size_t kLaneBlock = 32;
+
+// ---- engine statics --------------------------------------------------------------------------
+void* Tmp0 = nullptr;
+void* Tmp1 = nullptr;
+void* Tmp2 = nullptr;
+void* Tmp3 = nullptr;
+std::uint64_t SpaceAlloced = 0;
+int* Perm = nullptr;
+std::uint64_t MaxPermAlloced = 0;
+int factor[kMaxFactors];
+
+struct Names {
+    const char* dim_error;
+    const char* factor_error;
+    const char* memory_error;
+};
+constexpr Names kDoubleNames{"Error: fftn() - dimension error\n",
+                             "Error: fftradix() - exceeded number of factors\n",
+                             "Error: fftradix() - insufficient memory.\n"};
+constexpr Names kFloatNames{"Error: fftnf() - dimension error\n",
+                            "Error: fftradixf() - exceeded number of factors\n",
+                            "Error: fftradixf() - insufficient memory.\n"};
+
+void say(const char* msg) { std::fwrite(msg, 1, std::strlen(msg), stderr); }
+
+// Grows one buffer; on failure the old block is released and the pointer becomes null.
+void grow(void*& p, std::size_t count, std::size_t elem) {
+    void* q = work_realloc(p, count, elem);
+    if (q == nullptr) work_free(p);
+    p = q;
+}
+
+bool grow_buffers(std::size_t M, std::size_t elem) {
+    std::size_t bytes = 0;
+    if (!checked_mul(M, elem, bytes)) return false;
+    if (SpaceAlloced < bytes) {
+        SpaceAlloced = bytes;
+        grow(Tmp0, M, elem);
+        grow(Tmp1, M, elem);
+        grow(Tmp2, M, elem);
+        grow(Tmp3, M, elem);
+    }
+    if (MaxPermAlloced < M) {
+        void* p = Perm;
+        grow(p, M, sizeof(int));
+        Perm = static_cast<int*>(p);
+        MaxPermAlloced = M;
+    }
+    return Tmp0 && Tmp1 && Tmp2 && Tmp3 && Perm;
+}
+
+// ---- factoring -------------------------------------------------------------------------------
+// Writes the whole sequence into f (room for 64, more than any int can need); returns the count
+// and the number of square factors.
+int factorize(int n, int f[], int& nsquare) {
+    int cnt = 0;
+    while (n % 16 == 0) {
+        f[cnt++] = 4;
+        n /= 16;
+    }
+    for (int j = 3; j <= n / j; j += 2) {
+        while (n % (j * j) == 0) {
+            f[cnt++] = j;
+            n /= j * j;
+        }
+    }
+    if (n <= 4) {
+        nsquare = cnt;
+        if (n != 1) f[cnt++] = n;
+    } else {
+        if (n % 4 == 0) {
+            f[cnt++] = 2;
+            n /= 4;
+        }
+        nsquare = cnt;
+        for (int j = 2; j <= n; j = (j == 2) ? 3 : j + 2) {
+            if (n % j == 0) {
+                f[cnt++] = j;
+                n /= j;
+            }
+        }
+    }
+    for (int k = nsquare - 1; k >= 0; --k) f[cnt++] = f[k];
+    return cnt;
+}
+
+// ---- butterflies -----------------------------------------------------------------------------
+// A pass kernel transforms `lanes` groups at once: group t has its p inputs at
+// base + t*step + r*dist (r = 0 .. p-1). Rotation factor w^(r m) of output r comes from
+// twr/twi[(r-1)*tl + t] when the factor varies with the lane (PerLane), else [(r-1)*tl].
+
+template <class T>
+inline void cmul(T& re, T& im, T wr, T wi) {
+    const T r = re * wr - im * wi;
+    im = re * wi + im * wr;
+    re = r;
+}
+
+template <class T, bool PerLane, bool Rot>
+void radix2(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+            const T* __restrict twi) {
+    T* R0 = R + base;
+    T* I0 = I + base;
+    T* R1 = R0 + dist;
+    T* I1 = I0 + dist;
+    for (std::size_t t = 0; t < lanes; ++t) {
+        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const T ar = R0[k], ai = I0[k], br = R1[k], bi = I1[k];
+        R0[k] = ar + br;
+        I0[k] = ai + bi;
+        T dr = ar - br, di = ai - bi;
+        if (Rot) {
+            const std::size_t w = PerLane ? t : 0;
+            cmul(dr, di, twr[w], twi[w]);
+        }
+        R1[k] = dr;
+        I1[k] = di;
+    }
+}
+
+template <class T, bool PerLane, bool Rot>
+void radix4(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+            const T* __restrict twi, std::size_t tl, int sigma) {
+    T* R0 = R + base;
+    T* I0 = I + base;
+    T* R1 = R0 + dist;
+    T* I1 = I0 + dist;
+    T* R2 = R1 + dist;
+    T* I2 = I1 + dist;
+    T* R3 = R2 + dist;
+    T* I3 = I2 + dist;
+    const T sg = static_cast<T>(sigma);
+    for (std::size_t t = 0; t < lanes; ++t) {
+        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const T x0r = R0[k], x0i = I0[k], x1r = R1[k], x1i = I1[k];
+        const T x2r = R2[k], x2i = I2[k], x3r = R3[k], x3i = I3[k];
+        const T s02r = x0r + x2r, s02i = x0i + x2i, d02r = x0r - x2r, d02i = x0i - x2i;
+        const T s13r = x1r + x3r, s13i = x1i + x3i;
+        // sigma * i * (x1 - x3)
+        const T j13r = -sg * (x1i - x3i), j13i = sg * (x1r - x3r);
+        T y1r = d02r + j13r, y1i = d02i + j13i;
+        T y2r = s02r - s13r, y2i = s02i - s13i;
+        T y3r = d02r - j13r, y3i = d02i - j13i;
+        R0[k] = s02r + s13r;
+        I0[k] = s02i + s13i;
+        if (Rot) {
+            const std::size_t w = PerLane ? t : 0;
+            cmul(y1r, y1i, twr[w], twi[w]);
+            cmul(y2r, y2i, twr[tl + w], twi[tl + w]);
+            cmul(y3r, y3i, twr[2 * tl + w], twi[2 * tl + w]);
+        }
+        R1[k] = y1r;
+        I1[k] = y1i;
+        R2[k] = y2r;
+        I2[k] = y2i;
+        R3[k] = y3r;
+        I3[k] = y3i;
+    }
+}
+
+template <class T, bool PerLane, bool Rot>
+void radix3(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+            const T* __restrict twi, std::size_t tl, int sigma) {
+    T* R0 = R + base;
+    T* I0 = I + base;
+    T* R1 = R0 + dist;
+    T* I1 = I0 + dist;
+    T* R2 = R1 + dist;
+    T* I2 = I1 + dist;
+    const T c = static_cast<T>(-0.5);
+    const T s = sigma > 0 ? static_cast<T>(kSin60) : -static_cast<T>(kSin60);
+    for (std::size_t t = 0; t < lanes; ++t) {
+        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const T x0r = R0[k], x0i = I0[k];
+        const T ar = R1[k] + R2[k], ai = I1[k] + I2[k];
+        const T br = R1[k] - R2[k], bi = I1[k] - I2[k];
+        const T mr = x0r + ar * c, mi = x0i + ai * c;
+        // s * i * b
+        const T jr = -s * bi, ji = s * br;
+        T y1r = mr + jr, y1i = mi + ji;
+        T y2r = mr - jr, y2i = mi - ji;
+        R0[k] = x0r + ar;
+        I0[k] = x0i + ai;
+        if (Rot) {
+            const std::size_t w = PerLane ? t : 0;
+            cmul(y1r, y1i, twr[w], twi[w]);
+            cmul(y2r, y2i, twr[tl + w], twi[tl + w]);
+        }
+        R1[k] = y1r;
+        I1[k] = y1i;
+        R2[k] = y2r;
+        I2[k] = y2i;
+    }
+}
+
+template <class T, bool PerLane, bool Rot>
+void radix5(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+            const T* __restrict twi, std::size_t tl, int sigma) {
+    T* R0 = R + base;
+    T* I0 = I + base;
+    T* R1 = R0 + dist;
+    T* I1 = I0 + dist;
+    T* R2 = R1 + dist;
+    T* I2 = I1 + dist;
+    T* R3 = R2 + dist;
+    T* I3 = I2 + dist;
+    T* R4 = R3 + dist;
+    T* I4 = I3 + dist;
+    const T c1 = static_cast<T>(kCos72);
+    const T s1 = sigma > 0 ? static_cast<T>(kSin72) : -static_cast<T>(kSin72);
+    const T c2 = static_cast<T>(kCos144);
+    const T s2 = static_cast<T>(kSin144Ratio) * s1;
+    for (std::size_t t = 0; t < lanes; ++t) {
+        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const T x0r = R0[k], x0i = I0[k];
+        const T a1r = R1[k] + R4[k], a1i = I1[k] + I4[k];
+        const T b1r = R1[k] - R4[k], b1i = I1[k] - I4[k];
+        const T a2r = R2[k] + R3[k], a2i = I2[k] + I3[k];
+        const T b2r = R2[k] - R3[k], b2i = I2[k] - I3[k];
+        const T m1r = x0r + c1 * a1r + c2 * a2r, m1i = x0i + c1 * a1i + c2 * a2i;
+        const T m2r = x0r + c2 * a1r + c1 * a2r, m2i = x0i + c2 * a1i + c1 * a2i;
+        // i * (s1 b1 + s2 b2) and i * (s2 b1 - s1 b2)
+        const T j1r = -(s1 * b1i + s2 * b2i), j1i = s1 * b1r + s2 * b2r;
+        const T j2r = -(s2 * b1i - s1 * b2i), j2i = s2 * b1r - s1 * b2r;
+        T y1r = m1r + j1r, y1i = m1i + j1i;
+        T y4r = m1r - j1r, y4i = m1i - j1i;
+        T y2r = m2r + j2r, y2i = m2i + j2i;
+        T y3r = m2r - j2r, y3i = m2i - j2i;
+        R0[k] = x0r + a1r + a2r;
+        I0[k] = x0i + a1i + a2i;
+        if (Rot) {
+            const std::size_t w = PerLane ? t : 0;
+            cmul(y1r, y1i, twr[w], twi[w]);
+            cmul(y2r, y2i, twr[tl + w], twi[tl + w]);
+            cmul(y3r, y3i, twr[2 * tl + w], twi[2 * tl + w]);
+            cmul(y4r, y4i, twr[3 * tl + w], twi[3 * tl + w]);
+        }
+        R1[k] = y1r;
+        I1[k] = y1i;
+        R2[k] = y2r;
+        I2[k] = y2i;
+        R3[k] = y3r;
+        I3[k] = y3i;
+        R4[k] = y4r;
+        I4[k] = y4i;
+    }
+}
+
+// General odd prime p, one rotation factor for all lanes (w^(r m) at wr/wi[r-1]; null: none).
+// The pair sums and differences are staged in sr/si (entries 0 .. h-1 sums, h .. 2h-1
+// differences); ctab/stab hold cos and sin of t*2pi/p at entry t-1, entry p-1 = (1, 0).
+template <class T>
+void radix_odd(T* R, T* I, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
+               std::ptrdiff_t step, int p, const T* wr, const T* wi, T* sr, T* si, const T* ctab,
+               const T* stab) {
+    const int h = (p - 1) / 2;
+    for (std::size_t t = 0; t < lanes; ++t) {
+        const std::ptrdiff_t k0 = base + static_cast<std::ptrdiff_t>(t) * step;
+        const T x0r = R[k0], x0i = I[k0];
+        T sumr = x0r, sumi = x0i;
+        for (int r = 1; r <= h; ++r) {
+            const std::ptrdiff_t ka = k0 + r * dist, kb = k0 + (p - r) * dist;
+            sr[r - 1] = R[ka] + R[kb];
+            si[r - 1] = I[ka] + I[kb];
+            sr[h + r - 1] = R[ka] - R[kb];
+            si[h + r - 1] = I[ka] - I[kb];
+            sumr += sr[r - 1];
+            sumi += si[r - 1];
+        }
+        R[k0] = sumr;
+        I[k0] = sumi;
+        for (int r = 1; r <= h; ++r) {
+            T ar = x0r, ai = x0i, br = 0, bi = 0;
+            int idx = 0;
+            for (int u = 1; u <= h; ++u) {
+                idx += r;
+                if (idx >= p) idx -= p;
+                const T c = ctab[idx - 1], s = stab[idx - 1];
+                ar += sr[u - 1] * c;
+                ai += si[u - 1] * c;
+                br += sr[h + u - 1] * s;
+                bi += si[h + u - 1] * s;
+            }
+            // outputs r and p - r: a +- i*b
+            T yr = ar - bi, yi = ai + br;
+            T zr = ar + bi, zi = ai - br;
+            if (wr) {
+                cmul(yr, yi, wr[r - 1], wi[r - 1]);
+                cmul(zr, zi, wr[p - r - 1], wi[p - r - 1]);
+            }
+            R[k0 + r * dist] = yr;
+            I[k0 + r * dist] = yi;
+            R[k0 + (p - r) * dist] = zr;
+            I[k0 + (p - r) * dist] = zi;
+        }
+    }
+}
+
+// ---- rotation factors ------------------------------------------------------------------------
+// The recurrence for w = exp(sigma 2 pi i / K): writes w^m for m = 0 .. L-1 and, for r > 1, the
+// powers w^(r m) by complex multiplication, entry (r-1)*L + m.
+template <class T>
+void rotation_table(T* wr, T* wi, int K, int p, int sigma) {
+    const std::size_t L = static_cast<std::size_t>(K / p);
+    const T theta = static_cast<T>(sigma) * static_cast<T>(kTwoPi) / static_cast<T>(K);
+    const T sh = std::sin(theta / 2);
+    const T alpha = 2 * sh * sh;
+    const T beta = std::sin(theta);
+    T c = 1, s = 0;
+    for (std::size_t m = 0; m < L; ++m) {
+        wr[m] = c;
+        wi[m] = s;
+        T pr = c, pi = s;
+        for (int r = 2; r < p; ++r) {
+            cmul(pr, pi, c, s);
+            wr[(r - 1) * L + m] = pr;
+            wi[(r - 1) * L + m] = pi;
+        }
+        const T c1 = c - (alpha * c + beta * s);
+        const T s1 = (beta * c - alpha * s) + s;
+        const T fix = 2 - (c1 * c1 + s1 * s1);
+        c = c1 * fix;
+        s = s1 * fix;
+    }
+}
+
+// One dimension of the array, as the passes see it.
+struct Dim {
+    int n;               // length
+    std::ptrdiff_t inc;  // distance of consecutive elements of this dimension (stride included)
+    std::size_t lanes;   // number of earlier-dimension elements (inc / s)
+    std::ptrdiff_t s;    // element stride
+    std::size_t outer;   // number of later-dimension combinations
+    int nf, nsquare;     // factor count, square factor count
+};
+
+// Runs pass `f` (current length K) over the transforms whose group offsets are lanes of one
+// strided block: data at base + (g*K + m + r*L) * inc + t*s.
+template <class T, bool Rot>
+void pass_broadcast(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
+                    std::ptrdiff_t step, const T* twr, const T* twi, std::size_t tl, int sigma) {
+    switch (p) {
+        case 2:
+            radix2<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi);
+            break;
+        case 3:
+            radix3<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            break;
+        case 4:
+            radix4<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            break;
+        default:
+            radix5<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            break;
+    }
+}
+
+template <class T, bool Rot>
+void pass_perlane(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
+                  std::ptrdiff_t step, const T* twr, const T* twi, std::size_t tl, int sigma) {
+    switch (p) {
+        case 2:
+            radix2<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi);
+            break;
+        case 3:
+            radix3<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            break;
+        case 4:
+            radix4<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            break;
+        default:
+            radix5<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            break;
+    }
+}
+
+// Unit-stride fast path: the same kernels with the lane step known at compile time.
+template <class T>
+void pass_perlane_unit(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist,
+                       std::size_t lanes, const T* twr, const T* twi, std::size_t tl, int sigma,
+                       bool rot) {
+    if (rot)
+        pass_perlane<T, true>(R, I, p, base, dist, lanes, 1, twr, twi, tl, sigma);
+    else
+        pass_perlane<T, false>(R, I, p, base, dist, lanes, 1, twr, twi, tl, sigma);
+}
+
+// ---- permutation, stage 1: the square factors ------------------------------------------------
+// After the passes, index k of a transform is (top X, middle y, bottom Z) with
+// k = X*Q*S + y*S + Z. The element with digit tuples (D above, E below) belongs where the two
+// tuples are exchanged and read in reverse order: a swap of pairs.
+struct Odometer {
+    int nd;
+    const int* radix;  // radices s_1 .. s_a
+    int digit[kMaxFactors];
+    std::size_t val, rev;                              // Z-reading and X-reading of the tuple
+    std::size_t wval[kMaxFactors], wrev[kMaxFactors];  // digit weights of the two readings
+    void init(int a, const int* r) {
+        nd = a;
+        radix = r;
+        std::size_t w = 1;
+        for (int i = 0; i < a; ++i) {
+            wval[i] = w;
+            w *= static_cast<std::size_t>(r[i]);
+        }
+        w = 1;
+        for (int i = a - 1; i >= 0; --i) {
+            wrev[i] = w;
+            w *= static_cast<std::size_t>(r[i]);
+        }
+        reset();
+    }
+    void reset() {
+        for (int i = 0; i < nd; ++i) digit[i] = 0;
+        val = rev = 0;
+    }
+    void next() {
+        for (int i = 0; i < nd; ++i) {
+            if (++digit[i] < radix[i]) {
+                val += wval[i];
+                rev += wrev[i];
+                return;
+            }
+            digit[i] = 0;
+            val -= wval[i] * static_cast<std::size_t>(radix[i] - 1);
+            rev -= wrev[i] * static_cast<std::size_t>(radix[i] - 1);
+        }
+    }
+};
+
+// Swaps element rows of `lanes` values at lane step `step`; k1, k2 are the element positions.
+template <class T>
+inline void swap_lanes(T* R, T* I, std::ptrdiff_t k1, std::ptrdiff_t k2, std::size_t lanes,
+                       std::ptrdiff_t step) {
+    for (std::size_t t = 0; t < lanes; ++t) {
+        const std::ptrdiff_t o = static_cast<std::ptrdiff_t>(t) * step;
+        const T r = R[k1 + o], i = I[k1 + o];
+        R[k1 + o] = R[k2 + o];
+        I[k1 + o] = I[k2 + o];
+        R[k2 + o] = r;
+        I[k2 + o] = i;
+    }
+}
+
+// The square-factor digit reversal of one transform (or a lane block of transforms) starting at
+// base, elements `inc` apart.
+template <class T>
+void permute_square(T* R, T* I, std::ptrdiff_t base, std::ptrdiff_t inc, std::size_t lanes,
+                    std::ptrdiff_t step, const int* f, int nf, int nsquare) {
+    if (nsquare == 0) return;
+    std::size_t S = 1, Q = 1;
+    for (int i = 0; i < nsquare; ++i) S *= static_cast<std::size_t>(f[i]);
+    for (int i = nsquare; i < nf - nsquare; ++i) Q *= static_cast<std::size_t>(f[i]);
+    const std::size_t QS = Q * S;
+    Odometer D, E;
+    D.init(nsquare, f);
+    E.init(nsquare, f);
+    for (std::size_t d = 0; d < S; ++d, D.next()) {
+        E = D;
+        E.next();
+        for (std::size_t e = d + 1; e < S; ++e, E.next()) {
+            // (top rev(D), bottom val(E)) <-> (top rev(E), bottom val(D))
+            const std::size_t p1 = D.rev * QS + E.val, p2 = E.rev * QS + D.val;
+            for (std::size_t y = 0; y < Q; ++y) {
+                const std::ptrdiff_t k1 = base + static_cast<std::ptrdiff_t>(p1 + y * S) * inc;
+                const std::ptrdiff_t k2 = base + static_cast<std::ptrdiff_t>(p2 + y * S) * inc;
+                swap_lanes(R, I, k1, k2, lanes, step);
+            }
+        }
+    }
+}
+
+// ---- permutation, stage 2: the square-free factors ---------------------------------------------
+// The middle digits y (most significant first after the passes) must be read least significant
+// first. Perm[B-1] holds the middle position the element of natural middle index B comes from;
+// the cycles move blocks of inc*S consecutive values through the staging arrays.
+template <class T>
+bool permute_squarefree(T* R, T* I, const Dim& d, const int* f, T* sr, T* si,
+                        std::size_t capacity) {
+    const int a = d.nsquare;
+    const int b = d.nf - 2 * a;
+    if (b <= 1) return true;
+    std::size_t S = 1, Q = 1;
+    for (int i = 0; i < a; ++i) S *= static_cast<std::size_t>(f[i]);
+    const int* mid = f + a;
+    for (int i = 0; i < b; ++i) Q *= static_cast<std::size_t>(mid[i]);
+    if (Q - 1 > MaxPermAlloced) return false;
+    // source of natural index B: its digits (least significant first in B) read most
+    // significant first
+    for (std::size_t B = 1; B < Q; ++B) {
+        std::size_t rest = B, src = 0;
+        for (int i = 0; i < b; ++i) {
+            const std::size_t r = static_cast<std::size_t>(mid[i]);
+            src = src * r + rest % r;
+            rest /= r;
+        }
+        Perm[B - 1] = static_cast<int>(src);
+    }
+    const std::size_t run = d.lanes * S;  // consecutive values of one middle position
+    const std::ptrdiff_t s = d.s;
+    for (std::size_t o = 0; o < d.outer; ++o) {
+        for (std::size_t C = 0; C < S; ++C) {
+            const std::ptrdiff_t top =
+                (static_cast<std::ptrdiff_t>(o) * d.n + static_cast<std::ptrdiff_t>(C * Q * S)) *
+                d.inc;
+            for (std::size_t r0 = 0; r0 < run; r0 += capacity) {
+                const std::size_t len = (run - r0 < capacity) ? run - r0 : capacity;
+                auto at = [&](std::size_t B) {
+                    return top + static_cast<std::ptrdiff_t>(B * S) * d.inc +
+                           static_cast<std::ptrdiff_t>(r0) * s;
+                };
+                for (std::size_t start = 1; start < Q - 1; ++start) {
+                    if (Perm[start - 1] < 0) continue;
+                    if (static_cast<std::size_t>(Perm[start - 1]) == start) continue;
+                    const std::ptrdiff_t k0 = at(start);
+                    for (std::size_t t = 0; t < len; ++t) {
+                        sr[t] = R[k0 + static_cast<std::ptrdiff_t>(t) * s];
+                        si[t] = I[k0 + static_cast<std::ptrdiff_t>(t) * s];
+                    }
+                    std::size_t cur = start;
+                    for (;;) {
+                        const std::size_t src = static_cast<std::size_t>(Perm[cur - 1]);
+                        Perm[cur - 1] = -Perm[cur - 1] - 1;
+                        const std::ptrdiff_t kd = at(cur);
+                        if (src == start) {
+                            for (std::size_t t = 0; t < len; ++t) {
+                                R[kd + static_cast<std::ptrdiff_t>(t) * s] = sr[t];
+                                I[kd + static_cast<std::ptrdiff_t>(t) * s] = si[t];
+                            }
+                            break;
+                        }
+                        const std::ptrdiff_t ks = at(src);
+                        for (std::size_t t = 0; t < len; ++t) {
+                            R[kd + static_cast<std::ptrdiff_t>(t) * s] =
+                                R[ks + static_cast<std::ptrdiff_t>(t) * s];
+                            I[kd + static_cast<std::ptrdiff_t>(t) * s] =
+                                I[ks + static_cast<std::ptrdiff_t>(t) * s];
+                        }
+                        cur = src;
+                    }
+                }
+                for (std::size_t B = 1; B < Q; ++B)
+                    if (Perm[B - 1] < 0) Perm[B - 1] = -Perm[B - 1] - 1;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- one dimension -----------------------------------------------------------------------------
+// Radices 2 to 5 only: every rotation factor of every pass is read from one table (n - 1
+// entries in all, since the passes need K - K/p each).
+template <class T>
+void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma, T* tr, T* ti) {
+    std::size_t off[kMaxFactors];
+    {
+        std::size_t o = 0;
+        int K = d.n;
+        for (int i = 0; i < d.nf; ++i) {
+            off[i] = o;
+            if (i + 1 < d.nf) rotation_table(tr + o, ti + o, K, f[i], sigma);
+            o += static_cast<std::size_t>(K - K / f[i]);
+            K /= f[i];
+        }
+    }
+    const std::ptrdiff_t s = d.s;
+    const std::size_t n = static_cast<std::size_t>(d.n);
+    if (d.lanes == 1) {
+        // Contiguous transforms, one at a time.
+        for (std::size_t o = 0; o < d.outer; ++o) {
+            const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(o * n) * s;
+            std::size_t K = n;
+            for (int i = 0; i < d.nf; ++i) {
+                const int p = f[i];
+                const std::size_t L = K / static_cast<std::size_t>(p);
+                const bool rot = (i + 1 < d.nf);
+                const T* wr = tr + off[i];
+                const T* wi = ti + off[i];
+                const std::size_t groups = n / K;
+                if (L >= groups) {
+                    for (std::size_t g = 0; g < groups; ++g) {
+                        const std::ptrdiff_t base = row + static_cast<std::ptrdiff_t>(g * K) * s;
+                        if (s == 1)
+                            pass_perlane_unit(R, I, p, base, static_cast<std::ptrdiff_t>(L), L, wr,
+                                              wi, L, sigma, rot);
+                        else if (rot)
+                            pass_perlane<T, true>(R, I, p, base, static_cast<std::ptrdiff_t>(L) * s,
+                                                  L, s, wr, wi, L, sigma);
+                        else
+                            pass_perlane<T, false>(R, I, p, base,
+                                                   static_cast<std::ptrdiff_t>(L) * s, L, s, wr, wi,
+                                                   L, sigma);
+                    }
+                } else {
+                    // Short groups: the lanes run over the groups, one factor per offset m.
+                    for (std::size_t m = 0; m < L; ++m) {
+                        const std::ptrdiff_t base = row + static_cast<std::ptrdiff_t>(m) * s;
+                        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(K) * s;
+                        const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * s;
+                        if (rot && m > 0)
+                            pass_broadcast<T, true>(R, I, p, base, dist, groups, step, wr + m,
+                                                    wi + m, L, sigma);
+                        else
+                            pass_broadcast<T, false>(R, I, p, base, dist, groups, step, wr, wi, L,
+                                                     sigma);
+                    }
+                }
+                K = L;
+            }
+            permute_square(R, I, row, s, 1, s, f, d.nf, d.nsquare);
+        }
+        return;
+    }
+    // Strided transforms: lanes across the earlier dimensions, in column blocks.
+    for (std::size_t o = 0; o < d.outer; ++o) {
+        const std::ptrdiff_t slab = static_cast<std::ptrdiff_t>(o * n) * d.inc;
+        for (std::size_t a0 = 0; a0 < d.lanes; a0 += kLaneBlock) {
+            const std::size_t lanes = (d.lanes - a0 < kLaneBlock) ? d.lanes - a0 : kLaneBlock;
+            const std::ptrdiff_t col = slab + static_cast<std::ptrdiff_t>(a0) * s;
+            std::size_t K = n;
+            for (int i = 0; i < d.nf; ++i) {
+                const int p = f[i];
+                const std::size_t L = K / static_cast<std::size_t>(p);
+                const bool rot = (i + 1 < d.nf);
+                const T* wr = tr + off[i];
+                const T* wi = ti + off[i];
+                const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * d.inc;
+                for (std::size_t g = 0; g < n / K; ++g) {
+                    for (std::size_t m = 0; m < L; ++m) {
+                        const std::ptrdiff_t base =
+                            col + static_cast<std::ptrdiff_t>(g * K + m) * d.inc;
+                        if (rot && m > 0) {
+                            if (s == 1)
+                                pass_broadcast<T, true>(R, I, p, base, dist, lanes, 1, wr + m,
+                                                        wi + m, L, sigma);
+                            else
+                                pass_broadcast<T, true>(R, I, p, base, dist, lanes, s, wr + m,
+                                                        wi + m, L, sigma);
+                        } else {
+                            if (s == 1)
+                                pass_broadcast<T, false>(R, I, p, base, dist, lanes, 1, wr, wi, L,
+                                                         sigma);
+                            else
+                                pass_broadcast<T, false>(R, I, p, base, dist, lanes, s, wr, wi, L,
+                                                         sigma);
+                        }
+                    }
+                }
+                K = L;
+            }
+            permute_square(R, I, col, d.inc, lanes, s, f, d.nf, d.nsquare);
+        }
+    }
+}
+
+// Any radix, odd primes above 5 included: pass after pass over the whole dimension, rotation
+// factors stepped by the recurrence per offset, odd-prime tables in Tmp2/Tmp3.
+template <class T>
+void dimension_general(T* R, T* I, const Dim& d, const int* f, int sigma, T* t0, T* t1, T* ctab,
+                       T* stab) {
+    const std::ptrdiff_t s = d.s;
+    const std::size_t n = static_cast<std::size_t>(d.n);
+    int last_odd = 0;
+    std::size_t K = n;
+    for (int i = 0; i < d.nf; ++i) {
+        const int p = f[i];
+        const std::size_t L = K / static_cast<std::size_t>(p);
+        const bool rot = (i + 1 < d.nf);
+        if (p > 5 && p != last_odd) {
+            // cos and sin of t 2pi/p by rotation, mirrored for the upper half
+            const T c1 = std::cos(static_cast<T>(kTwoPi) / static_cast<T>(p));
+            const T s1 =
+                static_cast<T>(sigma) * std::sin(static_cast<T>(kTwoPi) / static_cast<T>(p));
+            T c = c1, sn = s1;
+            for (int t = 1; t <= (p - 1) / 2; ++t) {
+                ctab[t - 1] = c;
+                stab[t - 1] = sn;
+                ctab[p - t - 1] = c;
+                stab[p - t - 1] = -sn;
+                const T cn = c * c1 - sn * s1;
+                sn = c * s1 + sn * c1;
+                c = cn;
+            }
+            ctab[p - 1] = 1;
+            stab[p - 1] = 0;
+            last_odd = p;
+        }
+        const T theta = static_cast<T>(sigma) * static_cast<T>(kTwoPi) / static_cast<T>(K);
+        const T sh = std::sin(theta / 2);
+        const T alpha = 2 * sh * sh;
+        const T beta = std::sin(theta);
+        T c = 1, sn = 0;
+        T wr[4], wi[4];  // powers w^(r m) for p <= 5; odd primes keep theirs in t0/t1
+        const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * d.inc;
+        const std::ptrdiff_t step = d.lanes == 1 ? 0 : s;
+        const std::size_t lanes = d.lanes;
+        for (std::size_t m = 0; m < L; ++m) {
+            const bool r_on = rot && m > 0;
+            T* pr = (p > 5) ? t0 + (p - 1) : wr;
+            T* pim = (p > 5) ? t1 + (p - 1) : wi;
+            if (r_on) {
+                pr[0] = c;
+                pim[0] = sn;
+                for (int r = 2; r < p; ++r) {
+                    pr[r - 1] = pr[r - 2];
+                    pim[r - 1] = pim[r - 2];
+                    cmul(pr[r - 1], pim[r - 1], c, sn);
+                }
+            }
+            for (std::size_t o = 0; o < d.outer; ++o) {
+                for (std::size_t g = 0; g < n / K; ++g) {
+                    const std::ptrdiff_t base =
+                        static_cast<std::ptrdiff_t>(o * n + g * K + m) * d.inc;
+                    if (p > 5)
+                        radix_odd(R, I, base, dist, lanes, step, p, r_on ? pr : nullptr,
+                                  r_on ? pim : nullptr, t0, t1, ctab, stab);
+                    else if (r_on)
+                        pass_broadcast<T, true>(R, I, p, base, dist, lanes, step, pr, pim, 1,
+                                                sigma);
+                    else
+                        pass_broadcast<T, false>(R, I, p, base, dist, lanes, step, pr, pim, 1,
+                                                 sigma);
+                }
+            }
+            const T c1 = c - (alpha * c + beta * sn);
+            const T s1 = (beta * c - alpha * sn) + sn;
+            const T fix = 2 - (c1 * c1 + s1 * s1);
+            c = c1 * fix;
+            sn = s1 * fix;
+        }
+        K = L;
+    }
+    for (std::size_t o = 0; o < d.outer; ++o)
+        permute_square(R, I, static_cast<std::ptrdiff_t>(o * n) * d.inc, d.inc, d.lanes,
+                       d.lanes == 1 ? 0 : s, f, d.nf, d.nsquare);
+}
+
+template <class T>
+int fftn_impl(const Names& names, int ndim, const int dims[], T Re[], T Im[], int sign,
+              double scaling) {
+    // 1. the dimension list
+    int nd = 0;
+    const int kMaxDims = 1 << 20;
+    if (dims == nullptr || (ndim < 0 && dims[0] != 0)) {
+        say(names.dim_error);
+        fft_free();
+        return -1;
+    }
+    if (ndim > 0 && dims[0] != 0) {
+        nd = ndim;
+    } else {
+        while (nd < kMaxDims && dims[nd] != 0) ++nd;
+    }
+    const std::size_t s = static_cast<std::size_t>(sign < 0 ? -static_cast<long long>(sign)
+                                                            : static_cast<long long>(sign));
+    std::size_t total = 1, span = s == 0 ? 1 : s, M = 1;
+    for (int i = 0; i < nd; ++i) {
+        if (dims[i] < 1 || !checked_mul(total, static_cast<std::size_t>(dims[i]), total) ||
+            !checked_mul(span, static_cast<std::size_t>(dims[i]), span)) {
+            say(names.dim_error);
+            fft_free();
+            return -1;
+        }
+        if (static_cast<std::size_t>(dims[i]) > M) M = static_cast<std::size_t>(dims[i]);
+    }
+    const int sigma = sign > 0 ? 1 : -1;
+
+    // 2. each dimension in list order
+    std::size_t before = 1;
+    for (int i = 0; i < nd; ++i) {
+        const int n = dims[i];
+        Dim d;
+        d.n = n;
+        d.s = static_cast<std::ptrdiff_t>(s);
+        d.lanes = before;
+        d.inc = static_cast<std::ptrdiff_t>(before * s);
+        d.outer = total / (before * static_cast<std::size_t>(n));
+        before *= static_cast<std::size_t>(n);
+        if (n == 1) continue;
+        if (!grow_buffers(M, sizeof(T))) {
+            say(names.memory_error);
+            fft_free();
+            return -1;
+        }
+        int f[64];
+        int nsquare = 0;
+        const int nf = factorize(n, f, nsquare);
+        if (nf > kMaxFactors) {
+            say(names.factor_error);
+            say(names.memory_error);
+            fft_free();
+            return -1;
+        }
+        for (int k = 0; k < nf; ++k) factor[k] = f[k];
+        d.nf = nf;
+        d.nsquare = nsquare;
+        const std::size_t capacity = SpaceAlloced / sizeof(T);
+        bool general = false;
+        for (int k = 0; k < nf; ++k) {
+            if (factor[k] > 5) general = true;
+            if (static_cast<std::size_t>(factor[k]) > capacity) {
+                say(names.memory_error);
+                fft_free();
+                return -1;
+            }
+        }
+        T* t0 = static_cast<T*>(Tmp0);
+        T* t1 = static_cast<T*>(Tmp1);
+        if (general)
+            dimension_general(Re, Im, d, factor, sigma, t0, t1, static_cast<T*>(Tmp2),
+                              static_cast<T*>(Tmp3));
+        else
+            dimension_fast(Re, Im, d, factor, sigma, t0, t1);
+        if (!permute_squarefree(Re, Im, d, factor, t0, t1, capacity)) {
+            say(names.memory_error);
+            fft_free();
+            return -1;
+        }
+    }
+
+    // 3. normalisation
+    double c = 0;
+    if (scaling == 0.0 || scaling == 1.0)
+        c = 0;
+    else if (scaling > 0)
+        c = scaling;
+    else if (scaling >= -1.0)
+        c = static_cast<double>(total);
+    else if (scaling < -1.0)
+        c = std::sqrt(static_cast<double>(total));
+    if (c != 0) {
+        const double inv = 1.0 / c;
+        for (std::size_t k = 0; k < total; ++k) {
+            Re[k * s] = static_cast<T>(Re[k * s] * inv);
+            Im[k * s] = static_cast<T>(Im[k * s] * inv);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int fftn(int ndim, const int dims[], double Re[], double Im[], int sign, double scaling) {
+    return fftn_impl<double>(kDoubleNames, ndim, dims, Re, Im, sign, scaling);
+}
+
+int fftnf(int ndim, const int dims[], float Re[], float Im[], int sign, double scaling) {
+    return fftn_impl<float>(kFloatNames, ndim, dims, Re, Im, sign, scaling);
+}
+
+void fft_free() {
+    work_free(Tmp0);
+    work_free(Tmp1);
+    work_free(Tmp2);
+    work_free(Tmp3);
+    work_free(Perm);
+    Tmp0 = Tmp1 = Tmp2 = Tmp3 = nullptr;
+    Perm = nullptr;
+    SpaceAlloced = 0;
+    MaxPermAlloced = 0;
+}
+
+FftBuffers fft_buffers() { return FftBuffers{SpaceAlloced, MaxPermAlloced}; }
+
+int fft_factors(int n, int out[], int cap) {
+    if (n < 1) return 0;
+    int f[64];
+    int nsquare = 0;
+    const int nf = factorize(n, f, nsquare);
+    for (int k = 0; k < nf && k < cap; ++k) out[k] = f[k];
+    return nf;
+}
+
+}  // namespace rv
