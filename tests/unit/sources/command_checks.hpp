@@ -62,7 +62,9 @@ inline void expect_frame(const FrameCase& c) {
         fewer.pop_back();
         auto more = args;
         more.push_back(extra.get());
-        for (const auto& a : {fewer, more}) {
+        std::vector<std::vector<const mxArray*>> wrong{more};
+        if (!fewer.empty()) wrong.push_back(fewer);  // no inputs at all is the banner-only call
+        for (const auto& a : wrong) {
             for (int nlhs : {c.outputs, 0}) {  // the input count comes first
                 auto r = host::call(c.fn, nlhs, a);
                 EXPECT_EQ(r.error, c.input_msg);
