@@ -1,0 +1,63 @@
+// RVLens: a thin lens.
+#include "commands/phase/phase_elements.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "****************************************************************************************"
+    "************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVLens propagates the field through a lens.\n\n"
+    "\tUSAGE:\n"
+    "\tFout=RVLens(f,x_shift,y_shift,Fin);\n\n"
+    "\twith:\n"
+    "\tf                = focal length of the lens\n"
+    "\tx_shift, y_shift = displacement from the centre\n"
+    "\tFin              = the input field\n"
+    "\tFout             = the output field\n\n"
+    "****************************************************************************************"
+    "************\n\n";
+
+constexpr Command kCmd{kBanner, 4, 1, "expects four input arguments",
+                       "expects one output argument"};
+
+// 2*pi as this command has always truncated it.
+constexpr double kTwoPi = 6.2831852;
+
+}  // namespace
+
+// exp(-i*(2*pi/lambda)*r^2/(2f)): a positive f focuses.
+int lens(const Field& in, const FieldOut& out, double f, double x_shift, double y_shift) {
+    if (in.curvature != 0.0) return 1;  // a NaN curvature is refused too
+    const double K = -kTwoPi / in.lambda;
+    const double f2 = f + f;
+    phase_element_loop(in, out, [=](double x) {
+        const double dx = x - x_shift;
+        const double dx2 = dx * dx;
+        return [=](double y) {
+            const double dy = y - y_shift;
+            return ((dy * dy + dx2) * K) / f2;
+        };
+    });
+    return 0;
+}
+
+Message RVLens(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
+    if (Message m = check_field_type(prhs[3])) return m;
+    const double f = read_scalar(prhs[0]);
+    const double x_shift = read_scalar(prhs[1]);
+    const double y_shift = read_scalar(prhs[2]);
+    Field in;
+    if (Message m = check_field_shape(prhs[3], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (lens(in, out, f, x_shift, y_shift) != 0) return kNoSphericalMsg;
+    return nullptr;
+}
+
+}  // namespace rv

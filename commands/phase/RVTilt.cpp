@@ -1,0 +1,54 @@
+// RVTilt: a linear phase ramp that tilts the beam.
+#include "commands/phase/phase_elements.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "****************************************************************************************"
+    "************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVTilt introduces a tilt in the field.\n\n"
+    "\tUSAGE:\n"
+    "\tFout=RVTilt(tx,ty,Fin);\n\n"
+    "\twith:\n"
+    "\ttx, ty = tilt angles in horizontal and vertical directions in radians\n"
+    "\tFin    = the input field\n"
+    "\tFout   = the output field\n\n"
+    "****************************************************************************************"
+    "************\n\n";
+
+constexpr Command kCmd{kBanner, 3, 1, "expects three input arguments",
+                       "expects one output argument"};
+
+// 2*pi as this command has always truncated it (not the lens's truncation).
+constexpr double kTwoPi = 6.283185308;
+
+}  // namespace
+
+// exp(-i*(2*pi/lambda)*(tx*x + ty*y)): the angles are used directly, not their sines.
+void tilt(const Field& in, const FieldOut& out, double tx, double ty) {
+    const double K = -kTwoPi / in.lambda;
+    phase_element_loop(in, out, [=](double x) {
+        const double xt = x * tx;
+        return [=](double y) { return (y * ty + xt) * K; };
+    });
+}
+
+Message RVTilt(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 2)) return m;
+    if (Message m = check_field_type(prhs[2])) return m;
+    const double tx = read_scalar(prhs[0]);
+    const double ty = read_scalar(prhs[1]);
+    Field in;
+    if (Message m = check_field_shape(prhs[2], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    tilt(in, out, tx, ty);
+    return nullptr;
+}
+
+}  // namespace rv
