@@ -1,0 +1,49 @@
+// RVCircAperture: a circular hole in an opaque screen.
+#include "commands/apertures/apertures.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "*****************************************************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVCircAperture apertures the field with a circular aperture.\n\n"
+    "\tUSAGE:\n"
+    "\tFout = RVCircAperture(R,x_shift,y_shift,Fin);\n\n"
+    "\twith:\n"
+    "\tR = the radius of the aperture\n"
+    "\tx_shift, y_shift = the position of the centre of the aperture\n"
+    "\tFin  = input field\n"
+    "\tFout = output field\n"
+    "*****************************************************\n\n";
+
+constexpr Command kCmd{kBanner, 4, 1, "expects four input arguments",
+                       "expects one output argument"};
+
+}  // namespace
+
+// R*R makes a negative radius act as its absolute value; a sample on the circle passes.
+void circ_aperture(const Field& in, const FieldOut& out, double R, double x_shift, double y_shift) {
+    const double RR = R * R;
+    hard_mask_loop(in, out, x_shift, y_shift,
+                   [=](double dx, double dy) { return dx * dx + dy * dy > RR; });
+}
+
+Message RVCircAperture(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
+    if (Message m = check_field_type(prhs[3])) return m;
+    const double R = read_scalar(prhs[0]);
+    const double x_shift = read_scalar(prhs[1]);
+    const double y_shift = read_scalar(prhs[2]);
+    Field in;
+    if (Message m = check_field_shape(prhs[3], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    circ_aperture(in, out, R, x_shift, y_shift);
+    return nullptr;
+}
+
+}  // namespace rv

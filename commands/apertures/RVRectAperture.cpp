@@ -1,0 +1,51 @@
+// RVRectAperture: a rectangular hole in an opaque screen, optionally turned.
+#include "commands/apertures/apertures.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "****************************************************************************************"
+    "************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVRectAperture apertures the field with a rectangular aperture.\n\n"
+    "\tUSAGE:\n"
+    "\tFout=RVRectAperture(w,h,x_shift,y_shift,Phi,Fin);\n\n"
+    "\twith:\n"
+    "\tw, h             = width and height of the aperture\n"
+    "\tx_shift, y_shift = displacement from the centre\n"
+    "\tPhi              = rotation angle in degrees\n"
+    "\tFin              = the input field\n"
+    "\tFout             = the output field\n\n"
+    "****************************************************************************************"
+    "************\n\n";
+
+constexpr Command kCmd{kBanner, 6, 1, "expects six input arguments", "expects one output argument"};
+
+}  // namespace
+
+void rect_ap(const Field& in, const FieldOut& out, double w, double h, double x_shift,
+             double y_shift, double Phi) {
+    rect_mask(in, out, w, h, x_shift, y_shift, Phi, false);
+}
+
+Message RVRectAperture(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 5)) return m;
+    if (Message m = check_field_type(prhs[5])) return m;
+    const double w = read_scalar(prhs[0]);
+    const double h = read_scalar(prhs[1]);
+    const double x_shift = read_scalar(prhs[2]);
+    const double y_shift = read_scalar(prhs[3]);
+    const double Phi = read_scalar(prhs[4]);
+    Field in;
+    if (Message m = check_field_shape(prhs[5], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    rect_ap(in, out, w, h, x_shift, y_shift, Phi);
+    return nullptr;
+}
+
+}  // namespace rv
