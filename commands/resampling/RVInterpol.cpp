@@ -1,0 +1,156 @@
+// RVInterpol: resamples a field onto a new grid, with shift, rotation and magnification.
+#include <cmath>
+
+#include "commands/resampling/interpol.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "*****************************************************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVInterpol interpolates the field to a new grid\n\n"
+    "\tUSAGE:\n"
+    "\tFout=RVInterpol(new_size,new_number,x_shift,y_shift,angle,magnification,Fin);\n\n"
+    "\twith:\n"
+    "\tnew_size = the new grid size\n"
+    "\tnew_number = the new grid dimension\n"
+    "\tx_shift, y_shift = shift of the field from the centre\n"
+    "\tangle = rotation of the field\n"
+    "\tmagnification = the magnification of the field\n"
+    "\tFin  = input field\n"
+    "\tFout = output field\n"
+    "*****************************************************\n\n";
+
+constexpr Command kCmd{kBanner, 7, 1, "expects seven input arguments",
+                       "expects one output argument"};
+
+// A field needs at least five samples in its last column for the parameter block.
+constexpr int kMinNewNumber = 5;
+constexpr char kNewNumberMsg[] = "New grid dimension must be at least 5x5 points.";
+constexpr char kOutOfRangeMsg[] = "Out of Range error.";
+
+// Tolerance of the cell test, relative to the cell side.
+constexpr double kCellTolerance = 1e-6;
+
+}  // namespace
+
+int inv_squares(double x0, double y0, double c, double f00, double f10, double f01, double f11,
+                double x, double y, double& result) {
+    const double m = kCellTolerance * c;
+    if (x < x0 - m || x > x0 + c + m || y < y0 - m || y > (y0 + c) + m) return kInterpolOutOfRange;
+    const double dl = x - x0;
+    const double dr = (x0 + c) - x;
+    const double db = y - y0;
+    const double dt = (y0 + c) - y;
+    if (dl < -m || dr < -m || db < -m || dt < -m) return kInterpolOutOfRange;
+    // On a side the value is the linear interpolation along that side.
+    if (std::fabs(dl) < m) {
+        result = (f01 - f00) * db / c + f00;
+    } else if (std::fabs(db) < m) {
+        result = (f10 - f00) * dl / c + f00;
+    } else if (std::fabs(dr) < m) {
+        result = (f11 - f10) * db / c + f10;
+    } else if (std::fabs(dt) < m) {
+        result = (f11 - f01) * dl / c + f01;
+    } else {
+        // Each corner weighs by the inverse area of the rectangle between the point and that
+        // corner; normalised, these are the bilinear weights.
+        const double w00 = 1.0 / (db * dl);
+        const double w10 = 1.0 / (dr * db);
+        const double w01 = 1.0 / (dl * dt);
+        const double w11 = 1.0 / (dr * dt);
+        const double S = ((w00 + w10) + w01) + w11;
+        result = (w11 / S) * f11 + ((w01 / S) * f01 + ((w00 / S) * f00 + (w10 / S) * f10));
+    }
+    return kInterpolOk;
+}
+
+int interpol(const Field& in, const FieldOut& out, double new_size, double x_shift, double y_shift,
+             double angle, double magnification) {
+    const int N_old = in.N;
+    const int N_new = out.N;
+    const double theta = angle * kInterpolDegToRad;
+    const double sn = std::sin(theta);
+    const double cs = std::cos(theta);
+
+    // Both grids put their first and last sample exactly one side length apart.
+    const double r = in.size / static_cast<double>(N_old - 1);
+    const double h = new_size / static_cast<double>(N_new - 1);
+    const double o = static_cast<double>(N_old / 2 + 1);
+    const double x_min = static_cast<double>(-(N_old / 2)) * r;
+    const double x_max = (static_cast<double>(N_old) - o) * r;
+    // Cells run from 1 to N_old - 1 (1-based index of the upper corner); a point within
+    // rounding of an edge of the grid is kept in the outermost cell, on its side.
+    const double last_cell = static_cast<double>(N_old - 1);
+    const std::size_t stride = static_cast<std::size_t>(N_old);
+
+    for (int i = 0; i < N_new; ++i) {
+        const double X = grid_pos(i, N_new, h) - x_shift;
+        const double xc = X * cs;
+        const double xs = (-X) * sn;
+        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(N_new);
+        for (int j = 0; j < N_new; ++j) {
+            const std::size_t k = row + static_cast<std::size_t>(j);
+            const double Y = grid_pos(j, N_new, h) - y_shift;
+            const double u = (Y * sn + xc) / magnification;
+            const double v = (Y * cs + xs) / magnification;
+            if (!(x_min < u && u < x_max && x_min < v && v < x_max)) {
+                out.re[k] = 0.0;
+                out.im[k] = 0.0;
+                continue;
+            }
+            double a1 = std::floor(u / r + o);
+            double b1 = std::floor(v / r + o);
+            if (!(a1 >= 1.0)) a1 = 1.0;
+            if (a1 > last_cell) a1 = last_cell;
+            if (!(b1 >= 1.0)) b1 = 1.0;
+            if (b1 > last_cell) b1 = last_cell;
+            const double x0 = (a1 - o) * r;
+            const double y0 = (b1 - o) * r;
+            const std::size_t base =
+                (static_cast<std::size_t>(a1) - 1) * stride + (static_cast<std::size_t>(b1) - 1);
+            const std::size_t k10 = base + stride;
+            double vre = 0.0;
+            double vim = 0.0;
+            if (inv_squares(x0, y0, r, in.re[base], in.re[k10], in.re[base + 1], in.re[k10 + 1], u,
+                            v, vre) != kInterpolOk)
+                return kInterpolOutOfRange;
+            if (inv_squares(x0, y0, r, in.imag(base), in.imag(k10), in.imag(base + 1),
+                            in.imag(k10 + 1), u, v, vim) != kInterpolOk)
+                return kInterpolOutOfRange;
+            // Dividing by the magnification keeps the power of the enlarged field.
+            out.re[k] = vre / magnification;
+            out.im[k] = vim / magnification;
+        }
+    }
+
+    Params p = carried_params(in);
+    p.size = new_size;
+    write_params(out, p);
+    return kInterpolOk;
+}
+
+Message RVInterpol(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, 6)) return m;
+    if (Message m = check_field_type(prhs[6])) return m;
+    const double new_size = read_scalar(prhs[0]);
+    const int new_number = truncate_int(read_scalar(prhs[1]));
+    const double x_shift = read_scalar(prhs[2]);
+    const double y_shift = read_scalar(prhs[3]);
+    const double angle = read_scalar(prhs[4]);
+    const double magnification = read_scalar(prhs[5]);
+    if (new_number < kMinNewNumber) return kNewNumberMsg;
+    Field in;
+    if (Message m = check_field_shape(prhs[6], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], new_number, out)) return m;
+    if (interpol(in, out, new_size, x_shift, y_shift, angle, magnification) != kInterpolOk)
+        return kOutOfRangeMsg;
+    return nullptr;
+}
+
+}  // namespace rv
