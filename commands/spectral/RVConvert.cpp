@@ -1,0 +1,71 @@
+// RVConvert: from spherical coordinates back to normal coordinates.
+#include <cmath>
+
+#include "commands/spectral/spectral_kernels.hpp"
+#include "core/commands.hpp"
+
+namespace rv {
+
+namespace {
+
+constexpr char kBanner[] =
+    "*****************************************************\n\n"
+    "\tRayvault for Matlab Optical Toolbox\n\n"
+    "\tRVConvert converts from spherical coordinates to normal coordinates.\n\n"
+    "\tUSAGE:\n"
+    "\tFout = RVConvert(Fin);\n\n"
+    "\twith:\n"
+    "\tFin  = input field\n"
+    "\tFout = output field\n"
+    "*****************************************************\n\n";
+
+constexpr Command kCmd{kBanner, 1, 1, "expects one input argument", "expects one output argument"};
+
+constexpr double kMinusTwoPi = -6.2831852;
+
+}  // namespace
+
+void convert(int N, double size, double lambda, double curvature, const double* in_re,
+             const double* in_im, double* out_re, double* out_im) {
+    const std::size_t NN = static_cast<std::size_t>(N) * N;
+    if (curvature == 0) {
+        for (std::size_t k = 0; k < NN; ++k) {
+            out_re[k] = in_re[k];
+            out_im[k] = in_im ? in_im[k] : 0.0;
+        }
+        return;
+    }
+    // the spherical phase k r^2 / (2 R) of a sphere of radius R = 1/curvature
+    const double spacing = size / static_cast<double>(N);
+    const double a = kMinusTwoPi / lambda;
+    const double b = (-1 / curvature) + (-1 / curvature);
+    std::size_t k = 0;
+    for (int i = 0; i < N; ++i) {
+        const double x = grid_pos(i, N, spacing);
+        const double x2 = x * x;
+        for (int j = 0; j < N; ++j, ++k) {
+            const double y = grid_pos(j, N, spacing);
+            const double theta = ((y * y + x2) * a) / b;
+            const double re = in_re[k], im = in_im ? in_im[k] : 0.0;
+            const double c = std::cos(theta), s = std::sin(theta);
+            out_re[k] = re * c - im * s;
+            out_im[k] = im * c + re * s;
+        }
+    }
+}
+
+Message RVConvert(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
+    if (Message m = check_field_type(prhs[0])) return m;
+    Field in;
+    if (Message m = check_field_shape(prhs[0], in)) return m;
+    FieldOut out;
+    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    convert(in.N, in.size, in.lambda, in.curvature, in.re, in.im, out.re, out.im);
+    Params p = carried_params(in);
+    p.curvature = 0;
+    write_params(out, p);
+    return nullptr;
+}
+
+}  // namespace rv

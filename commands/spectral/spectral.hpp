@@ -1,0 +1,28 @@
+// Spectral propagation shared by the FFT-based commands of this folder.
+#pragma once
+
+#include <cstddef>
+
+namespace rv {
+
+// Message of a transform that the engine could not carry out (its own lines are already on the
+// standard error stream).
+inline constexpr char kFftFailedMsg[] = "FFT failed.";
+
+// 2 pi as the propagators write it.
+inline constexpr double kSpectralTwoPi = 6.283185308;
+
+// Multiplies the centred N x N spectrum by the paraxial transfer factor of distance z:
+// exp(-+ i pi lambda |z| (fx^2 + fy^2)) reduced to a fraction of a turn, with fx = w/size and
+// fy = v/size (w, v the indexes counted from N div 2). Conjugated for z < 0.
+void spectral_transfer(double* re, double* im, int N, double size, double lambda, double z);
+
+// The spectral step of a propagation over z: copies the samples (in_im may be null) into the
+// work arrays with the checkerboard sign, transforms them, applies the transfer factor and
+// transforms back (sign +1/-1 for z >= 0, -1/+1 for z < 0, each divided by N). The work arrays
+// then hold the propagated samples still carrying the checkerboard sign. Returns 0, or -1 when
+// the FFT engine failed.
+int spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
+                       const double* in_im, double* wre, double* wim);
+
+}  // namespace rv

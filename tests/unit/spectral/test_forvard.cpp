@@ -1,0 +1,184 @@
+// RVForvard: analytic plane waves and Gaussian beams, reversibility, failure paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "core/commands.hpp"
+#include "numerics/fft.hpp"
+#include "tests/unit/spectral/spectral_test_util.hpp"
+
+namespace rv {
+namespace {
+
+using host::call;
+using host::FieldSpec;
+using host::scalar;
+using namespace testing_spectral;
+
+const double kPi = 3.14159265358979323846;
+
+std::vector<cd> propagate(double z, const host::ArrayPtr& F, FieldSpec* params = nullptr) {
+    auto zz = scalar(z);
+    auto r = call(RVForvard, 1, {zz.get(), F.get()});
+    EXPECT_FALSE(r.raised) << r.error;
+    if (r.raised) return {};
+    if (params) *params = host::field_params(r[0]);
+    return samples(r[0]);
+}
+
+std::vector<cd> random_samples(int N, unsigned seed) {
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<cd> s(static_cast<std::size_t>(N) * N);
+    for (auto& v : s) v = cd(u(g), u(g));
+    return s;
+}
+
+// A single spatial frequency (fx, fy) = (a, b)/size is an eigenfunction of free space: it comes
+// back multiplied by exp(-i pi lambda z (fx^2 + fy^2)) and the plane-wave phase exp(i k |z|).
+TEST(RVForvard, PlaneWaveComponentsGetTheParaxialTransferFactor) {
+    struct Case {
+        int N, a, b;
+        double z;
+    };
+    const Case cases[] = {{16, 3, -2, 0.7}, {16, 0, 5, -1.3}, {32, -7, 4, 2.1},
+                          {10, 2, 1, 0.4},  {12, -6, 0, 1.9}, {64, 11, -13, -0.05}};
+    for (const Case& c : cases) {
+        const double size = 2e-3, lambda = 5e-7;
+        FieldSpec spec{c.N, size, lambda, 0, 0};
+        std::vector<cd> in(static_cast<std::size_t>(c.N) * c.N);
+        const double dx = size / c.N;
+        for (int i = 0; i < c.N; ++i)
+            for (int j = 0; j < c.N; ++j) {
+                const double x = (i - c.N / 2) * dx, y = (j - c.N / 2) * dx;
+                in[i * c.N + j] = std::polar(1.0, 2 * kPi * (c.a * x + c.b * y) / size);
+            }
+        auto F = field_of(spec, in);
+        const auto out = propagate(c.z, F);
+        const double fx = c.a / size, fy = c.b / size;
+        // the plane-wave phase with the toolbox's 6.283185308 for 2 pi (psi is 1e7 rad here)
+        const double psi = (6.283185308 / lambda) * std::fabs(c.z);
+        const double transfer = -kPi * lambda * c.z * (fx * fx + fy * fy);
+        const cd factor = std::polar(1.0, transfer) * std::polar(1.0, psi);
+        double worst = 0;
+        for (std::size_t k = 0; k < in.size(); ++k)
+            worst = std::max(worst, std::abs(out[k] - in[k] * factor));
+        EXPECT_LT(worst, 1e-9) << c.N << " " << c.a << " " << c.b << " z " << c.z;
+    }
+}
+
+TEST(RVForvard, ZeroDistanceAndParameterBlock) {
+    const int N = 24;
+    FieldSpec spec{N, 1e-3, 6e-7, 0.5, 2.7};
+    const auto in = random_samples(N, 3);
+    auto F = field_of(spec, in);
+    FieldSpec p;
+    const auto out = propagate(0.0, F, &p);
+    EXPECT_LT(max_diff(out, in), 1e-14);
+    EXPECT_EQ(p.size, 1e-3);
+    EXPECT_EQ(p.lambda, 6e-7);
+    EXPECT_EQ(p.N, N);
+    EXPECT_EQ(p.curvature, 0.5);
+    EXPECT_EQ(p.fft_state, 2.0);
+    // the input is untouched
+    EXPECT_EQ(samples(F.get()), in);
+}
+
+TEST(RVForvard, UniformFieldGainsOnlyThePlaneWavePhase) {
+    auto F = field_of({16, 1e-2, 633e-9, 0, 0}, std::vector<cd>(256, 1.0));
+    for (double z : {0.3, -0.3, 12.5}) {
+        const auto out = propagate(z, F);
+        const double psi = 6.283185308 / 633e-9 * std::fabs(z);
+        for (const cd& v : out) {
+            EXPECT_NEAR(v.real(), std::cos(psi), 1e-12);
+            EXPECT_NEAR(v.imag(), std::sin(psi), 1e-12);
+        }
+    }
+}
+
+TEST(RVForvard, ThereAndBackGivesTwiceThePlaneWavePhase) {
+    for (int N : {32, 30}) {
+        const double size = 5e-3, lambda = 1e-6, d = 0.37;
+        const auto in = random_samples(N, N);
+        auto F = field_of({N, size, lambda, 0, 0}, in);
+        const auto mid = propagate(d, F);
+        auto G = field_of({N, size, lambda, 0, 0}, mid);
+        const auto back = propagate(-d, G);
+        const cd twice = std::polar(1.0, 2 * 6.283185308 / lambda * d);
+        double worst = 0;
+        for (std::size_t k = 0; k < in.size(); ++k)
+            worst = std::max(worst, std::abs(back[k] - in[k] * twice));
+        EXPECT_LT(worst, 1e-13) << N;
+        // z and -z: the same plane-wave phase, conjugate transfer factors
+        const auto minus = propagate(-d, F);
+        double asym = 0;
+        for (std::size_t k = 0; k < in.size(); ++k)
+            asym = std::max(asym, std::abs(minus[k] - mid[k]));
+        EXPECT_GT(asym, 1e-3);
+    }
+}
+
+// w(z) = w0 sqrt(1 + (z/zR)^2), zR = pi w0^2 / lambda, measured by the second moment of the
+// intensity (<x^2> = w^2/4 for exp(-2 r^2 / w^2)).
+TEST(RVForvard, GaussianBeamWidthFollowsTheRayleighLaw) {
+    const int N = 256;
+    const double size = 1.0, lambda = 1e-3, w0 = 0.04;
+    const double zR = kPi * w0 * w0 / lambda;
+    auto F = field_of({N, size, lambda, 0, 0}, gaussian(N, size, w0));
+    for (double zr : {0.5, 1.0, 2.0, 3.0, -2.0}) {
+        const auto out = propagate(zr * zR, F);
+        double sum = 0, sx2 = 0;
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j) {
+                const double I = std::norm(out[i * N + j]);
+                const double x = (i - N / 2) * size / N;
+                sum += I;
+                sx2 += I * x * x;
+            }
+        const double w = 2 * std::sqrt(sx2 / sum);
+        const double expected = w0 * std::sqrt(1 + zr * zr);
+        EXPECT_NEAR(w / expected, 1.0, 5e-3) << "z/zR = " << zr;
+    }
+}
+
+TEST(RVForvard, RealFieldFromOctaveIsReadWithZeroImaginaryParts) {
+    const int N = 16;
+    std::vector<double> re(N * N);
+    for (int k = 0; k < N * N; ++k) re[k] = std::cos(0.3 * k);
+    auto R = host::make_real_field({N, 1e-3, 1e-6, 0, 0}, re);
+    auto C = host::make_field({N, 1e-3, 1e-6, 0, 0}, re);
+    auto z = scalar(0.2);
+    auto a = call(RVForvard, 1, {z.get(), R.get()});
+    auto b = call(RVForvard, 1, {z.get(), C.get()});
+    ASSERT_FALSE(a.raised || b.raised);
+    EXPECT_EQ(host::real_part(a[0]), host::real_part(b[0]));
+    EXPECT_EQ(host::imag_part(a[0]), host::imag_part(b[0]));
+}
+
+TEST(RVForvard, MissingMemoryAndEngineFailure) {
+    auto F = field_of({16, 1e-3, 1e-6, 0, 0}, random_samples(16, 1));
+    auto z = scalar(0.1);
+    for (long k : {1, 2}) {  // the two work arrays
+        fail_allocation_at(k);
+        auto r = call(RVForvard, 1, {z.get(), F.get()});
+        fail_allocation_at(0);
+        EXPECT_EQ(r.error, "Not enough memory.") << k;
+        EXPECT_EQ(r[0], nullptr);
+    }
+    // the engine's own buffers: its message on the standard error stream, then the command's
+    fft_free();
+    fail_allocation_at(3);
+    testing::internal::CaptureStderr();
+    auto r = call(RVForvard, 1, {z.get(), F.get()});
+    const std::string err = testing::internal::GetCapturedStderr();
+    fail_allocation_at(0);
+    EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n");
+    EXPECT_EQ(r.error, "FFT failed.");
+    EXPECT_EQ(r[0], nullptr);
+    // and the next call succeeds with fresh buffers
+    EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
+}
+
+}  // namespace
+}  // namespace rv
