@@ -1,0 +1,88 @@
+// Plain-array runs of the finite-difference propagator and beam moments, for the RVSteps tests.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "commands/direct/steps_solver.hpp"
+
+namespace rv::steps_test {
+
+// A field and a medium on an N x N grid; positions use the propagator's spacing size/(N - 1),
+// centred on sample N/2.
+struct Grid {
+    int N;
+    double size, lambda;
+    double spacing() const { return size / (N - 1.0); }
+    double x(int i) const { return (i - N / 2) * spacing(); }
+    std::size_t samples() const { return static_cast<std::size_t>(N) * N; }
+};
+
+struct Samples {
+    std::vector<double> re, im;
+};
+
+// exp(-((x - x0)^2 + (y - y0)^2) / w^2): a Gaussian beam at its waist.
+inline Samples gaussian(const Grid& g, double w, double x0 = 0, double y0 = 0) {
+    Samples s{std::vector<double>(g.samples()), std::vector<double>(g.samples(), 0.0)};
+    for (int i = 0; i < g.N; ++i)
+        for (int j = 0; j < g.N; ++j) {
+            const double dx = g.x(i) - x0, dy = g.x(j) - y0;
+            s.re[static_cast<std::size_t>(i) * g.N + j] = std::exp(-(dx * dx + dy * dy) / (w * w));
+        }
+    return s;
+}
+
+// Runs steps() and returns the output samples (status in *status when given).
+inline Samples propagate(const Grid& g, const Samples& in, double dz, int Nsteps,
+                         const std::vector<double>& n_re, const std::vector<double>* n_im,
+                         double curvature = 0, int* status = nullptr) {
+    Field f;
+    f.N = g.N;
+    f.re = in.re.data();
+    f.im = in.im.empty() ? nullptr : in.im.data();
+    f.size = g.size;
+    f.lambda = g.lambda;
+    f.curvature = curvature;
+    const std::size_t total = static_cast<std::size_t>(g.N) * (g.N + 1);
+    std::vector<double> ore(total, 0.0), oim(total, 0.0);
+    FieldOut out;
+    out.N = g.N;
+    out.re = ore.data();
+    out.im = oim.data();
+    const int st = steps(Nsteps, n_re.data(), n_im ? n_im->data() : nullptr, f, out, dz);
+    if (status) *status = st;
+    ore.resize(g.samples());
+    oim.resize(g.samples());
+    return Samples{ore, oim};
+}
+
+// Power, centroid and 1/e^2 intensity radius (2 sigma) along each axis.
+struct Moments {
+    double power, xc, yc, wx, wy;
+};
+
+inline Moments moments(const Grid& g, const Samples& s) {
+    double P = 0, sx = 0, sy = 0;
+    for (int i = 0; i < g.N; ++i)
+        for (int j = 0; j < g.N; ++j) {
+            const std::size_t k = static_cast<std::size_t>(i) * g.N + j;
+            const double I = s.re[k] * s.re[k] + s.im[k] * s.im[k];
+            P += I;
+            sx += I * g.x(i);
+            sy += I * g.x(j);
+        }
+    const double xc = sx / P, yc = sy / P;
+    double vx = 0, vy = 0;
+    for (int i = 0; i < g.N; ++i)
+        for (int j = 0; j < g.N; ++j) {
+            const std::size_t k = static_cast<std::size_t>(i) * g.N + j;
+            const double I = s.re[k] * s.re[k] + s.im[k] * s.im[k];
+            vx += I * (g.x(i) - xc) * (g.x(i) - xc);
+            vy += I * (g.x(j) - yc) * (g.x(j) - yc);
+        }
+    return Moments{P, xc, yc, 2 * std::sqrt(vx / P), 2 * std::sqrt(vy / P)};
+}
+
+}  // namespace rv::steps_test
