@@ -19,7 +19,7 @@ const char kNormalBanner[] =
     "****************************************************************************************"
     "************\n\n";
 
-host::FieldSpec spec(int N, double size) {
+host::FieldSpec layout(int N, double size) {
     host::FieldSpec s;
     s.N = N;
     s.size = size;
@@ -48,7 +48,7 @@ TEST(RVNormal, Frame) {
                           {{0, kNotFieldMsg}},
                           [] {
                               std::vector<ArrayPtr> v;
-                              v.push_back(host::make_field(spec(8, 1)));
+                              v.push_back(host::make_field(layout(8, 1)));
                               return v;
                           }});
 }
@@ -56,7 +56,7 @@ TEST(RVNormal, Frame) {
 // A uniform field of size 2 on 8 x 8: P = 64 (2/8)^2 = 4, so NC = 4 and every sample is 1/2.
 TEST(RVNormal, UniformFieldExample) {
     for (bool real : {false, true}) {
-        auto F = real ? host::make_real_field(spec(8, 2)) : host::make_field(spec(8, 2));
+        auto F = real ? host::make_real_field(layout(8, 2)) : host::make_field(layout(8, 2));
         auto r = call(RVNormal, 2, {F.get()});
         ASSERT_FALSE(r.raised) << r.error;
         EXPECT_EQ(nc_of(r), 4.0);
@@ -81,7 +81,7 @@ TEST(RVNormal, PowerOfAGaussianBeam) {
             const auto e = std::polar(std::exp(-(x * x + y * y) / (w * w)), 0.7 * i - 0.2 * j);
             re[i * N + j] = e.real(), im[i * N + j] = e.imag();
         }
-    auto F = host::make_field(spec(N, size), re, im);
+    auto F = host::make_field(layout(N, size), re, im);
     auto r = call(RVNormal, 2, {F.get()});
     ASSERT_FALSE(r.raised) << r.error;
     const double P = nc_of(r);
@@ -104,7 +104,7 @@ TEST(RVNormal, PowerOfAGaussianBeam) {
 TEST(RVNormal, ZeroBeamPowerLeavesNoResult) {
     const long live = host::live_arrays();
     {
-        auto F = host::make_field(spec(8, 1), std::vector<double>(64, 0.0));
+        auto F = host::make_field(layout(8, 1), std::vector<double>(64, 0.0));
         auto r = call(RVNormal, 2, {F.get()});
         EXPECT_EQ(r.error, "Zero beam power");
         EXPECT_EQ(r.printed, "");
@@ -112,7 +112,7 @@ TEST(RVNormal, ZeroBeamPowerLeavesNoResult) {
         // A NaN power is not 0: NaN values, no message.
         std::vector<double> re(64, 0.0);
         re[9] = NAN;
-        auto G = host::make_field(spec(8, 1), re);
+        auto G = host::make_field(layout(8, 1), re);
         auto n = call(RVNormal, 2, {G.get()});
         EXPECT_FALSE(n.raised);
         EXPECT_TRUE(std::isnan(nc_of(n)));

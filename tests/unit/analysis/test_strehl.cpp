@@ -20,7 +20,7 @@ const char kStrehlBanner[] =
     "****************************************************************************************"
     "************\n\n";
 
-host::FieldSpec spec(int N, double size = 1e-3) {
+host::FieldSpec layout(int N, double size = 1e-3) {
     host::FieldSpec s;
     s.N = N;
     s.size = size;
@@ -48,7 +48,7 @@ TEST(RVStrehl, Frame) {
                           {{0, kNotFieldMsg}},
                           [] {
                               std::vector<ArrayPtr> v;
-                              v.push_back(host::make_field(spec(8)));
+                              v.push_back(host::make_field(layout(8)));
                               return v;
                           }});
 }
@@ -61,24 +61,24 @@ TEST(RVStrehl, ExactCases) {
         const auto e = std::polar(1.0 + k % 5, 0.3);
         re[k] = e.real(), im[k] = e.imag();
     }
-    auto tilted = host::make_field(spec(N), re, im);
+    auto tilted = host::make_field(layout(N), re, im);
     EXPECT_NEAR(strehl(tilted.get()), 1.0, 1e-15);
-    auto flat = host::make_real_field(spec(N));
+    auto flat = host::make_real_field(layout(N));
     EXPECT_EQ(strehl(flat.get()), 1.0);
     // A single non-zero sample: |3 + 4i|^2 / 5 / 5 = 1.
     std::vector<double> one_re(N * N, 0.0), one_im(N * N, 0.0);
     one_re[19] = 3, one_im[19] = 4;
-    auto one = host::make_field(spec(N), one_re, one_im);
+    auto one = host::make_field(layout(N), one_re, one_im);
     EXPECT_EQ(strehl(one.get()), 1.0);
     // Two equal samples of opposite sign cancel on axis: 0.
     std::vector<double> two(N * N, 0.0);
     two[5] = 2, two[40] = -2;
-    auto opposite = host::make_field(spec(N), two);
+    auto opposite = host::make_field(layout(N), two);
     EXPECT_EQ(strehl(opposite.get()), 0.0);
     // Two samples in quadrature: |1 + i|^2 / 2^2 = 1/2.
     std::vector<double> q_re(N * N, 0.0), q_im(N * N, 0.0);
     q_re[0] = 1, q_im[1] = 1;
-    auto quad = host::make_field(spec(N), q_re, q_im);
+    auto quad = host::make_field(layout(N), q_re, q_im);
     EXPECT_EQ(strehl(quad.get()), 0.5);
 }
 
@@ -116,7 +116,7 @@ TEST(RVStrehl, SmallAberrationsFollowMarechal) {
             mean /= phi.size();
             for (double p : phi) var += (p - mean) * (p - mean);
             var /= phi.size();
-            auto F = host::make_field(spec(N, size), re, im);
+            auto F = host::make_field(layout(N, size), re, im);
             const double SR = strehl(F.get());
             const double marechal = std::exp(-var);
             EXPECT_NEAR(SR, marechal, 0.03 * marechal) << "sigma " << sigma << " trial " << trial;
@@ -129,15 +129,15 @@ TEST(RVStrehl, SmallAberrationsFollowMarechal) {
 TEST(RVStrehl, DoesNotDependOnTheGridSize) {
     std::vector<double> re(64), im(64);
     for (int k = 0; k < 64; ++k) re[k] = std::cos(0.2 * k), im[k] = std::sin(0.05 * k * k);
-    auto A = host::make_field(spec(8, 1e-3), re, im);
-    auto B = host::make_field(spec(8, 7.5), re, im);
+    auto A = host::make_field(layout(8, 1e-3), re, im);
+    auto B = host::make_field(layout(8, 7.5), re, im);
     EXPECT_EQ(strehl(A.get()), strehl(B.get()));
 }
 
 TEST(RVStrehl, ZeroBeamPowerLeavesNoResult) {
     const long live = host::live_arrays();
     {
-        auto F = host::make_field(spec(8), std::vector<double>(64, 0.0));
+        auto F = host::make_field(layout(8), std::vector<double>(64, 0.0));
         auto r = call(RVStrehl, 1, {F.get()});
         EXPECT_EQ(r.error, "Zero beam power");
         EXPECT_EQ(r[0], nullptr);

@@ -22,7 +22,7 @@ const char kGainBanner[] =
 // sqrt(e) to 20 digits (mpmath).
 constexpr double kSqrtE = 1.6487212707001281468;
 
-host::FieldSpec spec(int N = 8) {
+host::FieldSpec layout(int N = 8) {
     host::FieldSpec s;
     s.N = N;
     s.size = 1e-3;
@@ -34,7 +34,7 @@ host::FieldSpec spec(int N = 8) {
 ArrayPtr field_of(const std::vector<Cx>& v) {
     std::vector<double> re(64, 1.0), im(64, 0.0);
     for (std::size_t k = 0; k < v.size(); ++k) re[k] = v[k].real(), im[k] = v[k].imag();
-    return host::make_field(spec(), re, im);
+    return host::make_field(layout(), re, im);
 }
 
 std::vector<Cx> gain(double Isat, double g, double L, const mxArray* F) {
@@ -60,15 +60,15 @@ TEST(RVGain, Frame) {
                           [] {
                               std::vector<ArrayPtr> v;
                               for (double x : {1.0, 2.0, 1.0}) v.push_back(scalar(x));
-                              v.push_back(host::make_field(spec()));
+                              v.push_back(host::make_field(layout()));
                               return v;
                           }});
 }
 
 // I = Isat = 1, gL = 2: Iout = e^{2/2} I, so every amplitude grows by e^{1/2}.
 TEST(RVGain, UniformFieldExample) {
-    auto F = host::make_field(spec());
-    auto R = host::make_real_field(spec());
+    auto F = host::make_field(layout());
+    auto R = host::make_real_field(layout());
     for (const auto& field : {F.get(), R.get()}) {
         for (const Cx& s : gain(1, 2, 1, field)) {
             EXPECT_DOUBLE_EQ(s.real(), kSqrtE);
@@ -120,7 +120,7 @@ TEST(RVGain, Saturation) {
 }
 
 TEST(RVGain, OutOfRangeArgumentsGiveValuesNotMessages) {
-    auto F = host::make_field(spec());         // I = 1
+    auto F = host::make_field(layout());       // I = 1
     const auto out = gain(-1, 1, 1, F.get());  // 1 + I/Isat = 0: an infinite exponent
     EXPECT_TRUE(std::isinf(out[0].real()));
     const auto nan = gain(NAN, 1, 1, F.get());

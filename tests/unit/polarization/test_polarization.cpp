@@ -30,7 +30,7 @@ const char kBeamMixBanner[] =
 const char kField1[] = "Input field 1 is not a Rayvault field.";
 const char kField2[] = "Input field 2 is not a Rayvault field.";
 
-host::FieldSpec spec(int N = 8, double size = 1e-3, double lambda = 1e-6, double curvature = 0) {
+host::FieldSpec layout(int N = 8, double size = 1e-3, double lambda = 1e-6, double curvature = 0) {
     host::FieldSpec s;
     s.N = N;
     s.size = size;
@@ -40,7 +40,7 @@ host::FieldSpec spec(int N = 8, double size = 1e-3, double lambda = 1e-6, double
 }
 
 // Samples c * exp(i (0.4 k + offset)) * (1 + k/50): varied moduli and phases.
-ArrayPtr field_of(Cx c, double offset, const host::FieldSpec& s = spec()) {
+ArrayPtr field_of(Cx c, double offset, const host::FieldSpec& s = layout()) {
     const int NN = s.N * s.N;
     std::vector<double> re(NN), im(NN);
     for (int k = 0; k < NN; ++k) {
@@ -75,8 +75,8 @@ TEST(RVPolarizer, Frame) {
                           [] {
                               std::vector<ArrayPtr> v;
                               v.push_back(scalar(0.3));
-                              v.push_back(host::make_field(spec()));
-                              v.push_back(host::make_field(spec()));
+                              v.push_back(host::make_field(layout()));
+                              v.push_back(host::make_field(layout()));
                               return v;
                           }});
 }
@@ -92,8 +92,8 @@ TEST(RVBeamMix, Frame) {
                           {{0, kField1}, {1, kField2}},
                           [] {
                               std::vector<ArrayPtr> v;
-                              v.push_back(host::make_field(spec()));
-                              v.push_back(host::make_field(spec()));
+                              v.push_back(host::make_field(layout()));
+                              v.push_back(host::make_field(layout()));
                               return v;
                           }});
 }
@@ -148,8 +148,8 @@ TEST(RVPolarizer, SpecialAngles) {
 }
 
 TEST(BeamMix, SumAndMeanWavelength) {
-    auto F1 = field_of(1.0, 0.0, spec(8, 1e-3, 1e-6));
-    auto F2 = field_of(Cx(-0.3, 0.2), 0.7, spec(8, 1e-3, 2e-6));
+    auto F1 = field_of(1.0, 0.0, layout(8, 1e-3, 1e-6));
+    auto F2 = field_of(Cx(-0.3, 0.2), 0.7, layout(8, 1e-3, 2e-6));
     auto r = call(RVBeamMix, 1, {F1.get(), F2.get()});
     ASSERT_FALSE(r.raised) << r.error;
     const auto a = samples(F1.get()), b = samples(F2.get()), s = samples(r[0]);
@@ -160,7 +160,7 @@ TEST(BeamMix, SumAndMeanWavelength) {
     const auto d = samples(twice[0]);
     for (std::size_t k = 0; k < d.size(); ++k) EXPECT_EQ(d[k], 2.0 * a[k]) << k;
     // A field that Octave passed as a real array.
-    auto R = host::make_real_field(spec());
+    auto R = host::make_real_field(layout());
     const auto m = samples(call(RVBeamMix, 1, {F1.get(), R.get()})[0]);
     for (std::size_t k = 0; k < m.size(); ++k) EXPECT_EQ(m[k], a[k] + 1.0) << k;
 }
@@ -175,27 +175,30 @@ TEST(TwoFields, MessagesAndTheirOrder) {
     };
     const double nan = NAN;
     const Case cases[] = {
-        {spec(8), spec(10), "Input fields must have equal grid dimensions.",
+        {layout(8), layout(10), "Input fields must have equal grid dimensions.",
          "Unequal grid dimensions."},
-        {spec(8), spec(10, 2, 2, 0.5), "Input fields must have equal grid dimensions.",
+        {layout(8), layout(10, 2, 2, 0.5), "Input fields must have equal grid dimensions.",
          "Unequal grid dimensions."},
-        {spec(8, 1), spec(8, 2), "Input fields must have equal grid sizes.",
+        {layout(8, 1), layout(8, 2), "Input fields must have equal grid sizes.",
          "Input field(s) have unequal grid sizes."},
-        {spec(8, nan), spec(8, nan), "Input fields must have equal grid sizes.",
+        {layout(8, nan), layout(8, nan), "Input fields must have equal grid sizes.",
          "Input field(s) have unequal grid sizes."},
-        {spec(8, 1, 1e-6), spec(8, 1, 2e-6), "Input fields must have equal wave lengths.", nullptr},
-        {spec(8, 1e-3, 1e-6, 0.5), spec(8), "One of the input fields has spherical coordinates.",
+        {layout(8, 1, 1e-6), layout(8, 1, 2e-6), "Input fields must have equal wave lengths.",
+         nullptr},
+        {layout(8, 1e-3, 1e-6, 0.5), layout(8),
+         "One of the input fields has spherical coordinates.",
          "Input field(s) have spherical coordinates (use RVConvert first)."},
-        {spec(8), spec(8, 1e-3, 1e-6, nan), "One of the input fields has spherical coordinates.",
+        {layout(8), layout(8, 1e-3, 1e-6, nan),
+         "One of the input fields has spherical coordinates.",
          "Input field(s) have spherical coordinates (use RVConvert first)."},
         // Size before curvature; size before wavelength; wavelength before curvature.
-        {spec(8, 1, 1e-6, 0.5), spec(8, 2), "Input fields must have equal grid sizes.",
+        {layout(8, 1, 1e-6, 0.5), layout(8, 2), "Input fields must have equal grid sizes.",
          "Input field(s) have unequal grid sizes."},
-        {spec(8, 1, 1e-6), spec(8, 2, 2e-6), "Input fields must have equal grid sizes.",
+        {layout(8, 1, 1e-6), layout(8, 2, 2e-6), "Input fields must have equal grid sizes.",
          "Input field(s) have unequal grid sizes."},
-        {spec(8, 1, 1e-6), spec(8, 1, 2e-6, 0.5), "Input fields must have equal wave lengths.",
+        {layout(8, 1, 1e-6), layout(8, 1, 2e-6, 0.5), "Input fields must have equal wave lengths.",
          "Input field(s) have spherical coordinates (use RVConvert first)."},
-        {spec(8, 1, 1e-6, -0.0), spec(8, 1, 1e-6, 0.0), nullptr, nullptr},
+        {layout(8, 1, 1e-6, -0.0), layout(8, 1, 1e-6, 0.0), nullptr, nullptr},
     };
     const long live = host::live_arrays();
     for (const Case& c : cases) {
@@ -220,7 +223,7 @@ TEST(TwoFields, MessagesAndTheirOrder) {
 // Both take the first field's block: its size, curvature (0) and truncated fft_state.
 TEST(TwoFields, ParameterBlock) {
     auto A = checks::odd_block_field(0.0);
-    host::FieldSpec s = spec(8, 0.7, 633e-9);
+    host::FieldSpec s = layout(8, 0.7, 633e-9);
     s.fft_state = 5.9;
     auto B = host::make_field(s);
     checks::expect_carried_block(polarize(1, A.get(), B.get())[0], 0.0);

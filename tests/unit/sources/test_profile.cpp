@@ -58,7 +58,7 @@ const ProfileCase kCases[] = {
      kPhaseShape, kPhaseProfileTypeMsg},
 };
 
-host::FieldSpec spec(int N) {
+host::FieldSpec layout(int N) {
     host::FieldSpec s;
     s.N = N;
     s.size = 2e-3;
@@ -74,7 +74,7 @@ ArrayPtr varied_field(int N) {
         re[k] = v.real(), im[k] = v.imag();
     }
     re[3] = im[3] = 0;
-    return host::make_field(spec(N), re, im);
+    return host::make_field(layout(N), re, im);
 }
 
 ArrayPtr profile_of(int N, double (*f)(int)) {
@@ -110,14 +110,14 @@ TEST(Profiles, Frame) {
                               [] {
                                   std::vector<ArrayPtr> v;
                                   v.push_back(host::real_matrix(8, 8, std::vector<double>(64, 1)));
-                                  v.push_back(host::make_field(spec(8)));
+                                  v.push_back(host::make_field(layout(8)));
                                   return v;
                               }});
     }
 }
 
 TEST(Profiles, ProfileMustBeNByNFullDoubles) {
-    auto F = host::make_field(spec(8));
+    auto F = host::make_field(layout(8));
     auto good = host::real_matrix(8, 8, std::vector<double>(64, 1));
     auto bad_field = host::char_array("F");
     const long live = host::live_arrays();
@@ -153,8 +153,8 @@ TEST(Profiles, ProfileMustBeNByNFullDoubles) {
 
 TEST(RVSubIntensity, UniformFieldTakesTheSquareRoot) {
     const int N = 8;
-    auto F = host::make_field(spec(N));
-    auto R = host::make_real_field(spec(N));
+    auto F = host::make_field(layout(N));
+    auto R = host::make_real_field(layout(N));
     auto P = profile_of(N, [](int k) { return 0.25 * k; });  // element k belongs to sample k
     for (const auto& field : {F.get(), R.get()}) {
         const auto s = apply(RVSubIntensity, P.get(), field);
@@ -184,7 +184,7 @@ TEST(RVSubIntensity, KeepsThePolarAngleOfEachSample) {
     const int N = 8;
     std::vector<double> re(N * N, 1), im(N * N, 0);
     for (std::size_t k = 0; k < std::size(cases); ++k) re[k] = cases[k].re, im[k] = cases[k].im;
-    auto F = host::make_field(spec(N), re, im);
+    auto F = host::make_field(layout(N), re, im);
     auto P = profile_of(N, [](int) { return 9.0; });
     const auto s = apply(RVSubIntensity, P.get(), F.get());
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -209,7 +209,7 @@ TEST(RVSubPhase, KeepsTheAmplitude) {
         EXPECT_NEAR(s[k].imag(), want.imag(), 1e-15) << k;
     }
     EXPECT_EQ(s[3], Cx(0, 0));  // a zero sample stays 0 whatever the phase
-    auto U = host::make_field(spec(N));
+    auto U = host::make_field(layout(N));
     const auto u = apply(RVSubPhase, P.get(), U.get());
     for (int k = 0; k < N * N; ++k) {
         EXPECT_EQ(u[k].real(), std::cos(0.1 * k - 2)) << k;

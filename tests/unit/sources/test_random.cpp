@@ -32,7 +32,7 @@ const char kIntensityBanner[] =
 
 constexpr double kRandRange = 2147483647.0;
 
-host::FieldSpec spec(int N) {
+host::FieldSpec layout(int N) {
     host::FieldSpec s;
     s.N = N;
     s.size = 1e-3;
@@ -47,7 +47,7 @@ ArrayPtr varied_field(int N) {
         re[k] = std::cos(0.37 * k) * (1 + 0.01 * k);
         im[k] = std::sin(1.3 * k) - 0.2;
     }
-    return host::make_field(spec(N), re, im);
+    return host::make_field(layout(N), re, im);
 }
 
 host::CallResult random_phase(double seed, double max, const mxArray* F) {
@@ -85,7 +85,7 @@ TEST(RVRandomPhase, Frame) {
                               std::vector<ArrayPtr> v;
                               v.push_back(scalar(7));
                               v.push_back(scalar(3));
-                              v.push_back(host::make_field(spec(8)));
+                              v.push_back(host::make_field(layout(8)));
                               return v;
                           }});
 }
@@ -102,7 +102,7 @@ TEST(RVRandomIntensity, Frame) {
                           [] {
                               std::vector<ArrayPtr> v;
                               v.push_back(scalar(7));
-                              v.push_back(host::make_field(spec(8)));
+                              v.push_back(host::make_field(layout(8)));
                               return v;
                           }});
 }
@@ -125,7 +125,7 @@ TEST(RVRandomIntensity, DrawKScalesSampleK) {
 
 TEST(RVRandomIntensity, UniformFieldGivesRealValuesInTheUnitInterval) {
     const int N = 32;
-    auto F = host::make_real_field(spec(N));
+    auto F = host::make_real_field(layout(N));
     const auto re = host::real_part(random_intensity(3, F.get())[0]);
     const auto im = host::imag_part(random_intensity(3, F.get())[0]);
     double lo = 1, hi = 0, mean = 0;
