@@ -1,5 +1,6 @@
 // RVForward: propagation by direct integration of the Fresnel diffraction integral onto a grid
 // of any size and dimension.
+#include <algorithm>
 #include <cmath>
 
 #include "commands/direct/forward_integral.hpp"
@@ -29,56 +30,84 @@ constexpr Command kCmd{kBanner, 4, 1, "expects four input arguments",
 
 constexpr int kMinNewNumber = 8;
 
-// Rows of the result accumulated together in the matrix products: each loaded row of the right
-// factor then serves this many rows of the left one.
+// Blocking of the complex matrix product: kRowBlock rows of the result are accumulated
+// together in a small local tile of kColBlock columns (so that each loaded element of the right
+// factor serves several rows, and the tile stays in the first-level cache whatever the row
+// stride of the arrays), over kInnerBlock rows of the right factor at a time (so that its panel
+// stays in the second-level cache while all row blocks pass over it).
 constexpr int kRowBlock = 4;
+constexpr int kColBlock = 128;
+constexpr int kInnerBlock = 128;
 
 // acc (rows x cols) += A (rows x inner) * B (inner x cols), complex, row-major split storage.
-// The innermost loop runs along a row of B and of acc, so it streams contiguous memory.
 void complex_matmul_add(int rows, int inner, int cols, const double* Ar, const double* Ai,
                         const double* Br, const double* Bi, double* Cr, double* Ci) {
+    alignas(64) double tile[2 * kRowBlock * kColBlock];
     const std::size_t n = static_cast<std::size_t>(cols);
     const std::size_t m = static_cast<std::size_t>(inner);
-    int r = 0;
-    for (; r + kRowBlock <= rows; r += kRowBlock) {
-        double* c0r = Cr + r * n;
-        double* c0i = Ci + r * n;
-        double* c1r = c0r + n;
-        double* c1i = c0i + n;
-        double* c2r = c1r + n;
-        double* c2i = c1i + n;
-        double* c3r = c2r + n;
-        double* c3i = c2i + n;
-        for (std::size_t q = 0; q < m; ++q) {
-            const double a0r = Ar[r * m + q], a0i = Ai[r * m + q];
-            const double a1r = Ar[(r + 1) * m + q], a1i = Ai[(r + 1) * m + q];
-            const double a2r = Ar[(r + 2) * m + q], a2i = Ai[(r + 2) * m + q];
-            const double a3r = Ar[(r + 3) * m + q], a3i = Ai[(r + 3) * m + q];
-            const double* br = Br + q * n;
-            const double* bi = Bi + q * n;
-            for (std::size_t c = 0; c < n; ++c) {
-                const double xr = br[c], xi = bi[c];
-                c0r[c] += a0r * xr - a0i * xi;
-                c0i[c] += a0r * xi + a0i * xr;
-                c1r[c] += a1r * xr - a1i * xi;
-                c1i[c] += a1r * xi + a1i * xr;
-                c2r[c] += a2r * xr - a2i * xi;
-                c2i[c] += a2r * xi + a2i * xr;
-                c3r[c] += a3r * xr - a3i * xi;
-                c3i[c] += a3r * xi + a3i * xr;
-            }
-        }
-    }
-    for (; r < rows; ++r) {
-        double* cr = Cr + r * n;
-        double* ci = Ci + r * n;
-        for (std::size_t q = 0; q < m; ++q) {
-            const double ar = Ar[r * m + q], ai = Ai[r * m + q];
-            const double* br = Br + q * n;
-            const double* bi = Bi + q * n;
-            for (std::size_t c = 0; c < n; ++c) {
-                cr[c] += ar * br[c] - ai * bi[c];
-                ci[c] += ar * bi[c] + ai * br[c];
+    for (int q0 = 0; q0 < inner; q0 += kInnerBlock) {
+        const int q1 = std::min(inner, q0 + kInnerBlock);
+        for (int c0 = 0; c0 < cols; c0 += kColBlock) {
+            const int cb = std::min(kColBlock, cols - c0);
+            for (int r0 = 0; r0 < rows; r0 += kRowBlock) {
+                const int rb = std::min(kRowBlock, rows - r0);
+                double* __restrict t = tile;
+                std::fill(t, t + 2 * kRowBlock * kColBlock, 0.0);
+                if (rb == kRowBlock) {
+                    double* __restrict t0r = t;
+                    double* __restrict t0i = t + kColBlock;
+                    double* __restrict t1r = t + 2 * kColBlock;
+                    double* __restrict t1i = t + 3 * kColBlock;
+                    double* __restrict t2r = t + 4 * kColBlock;
+                    double* __restrict t2i = t + 5 * kColBlock;
+                    double* __restrict t3r = t + 6 * kColBlock;
+                    double* __restrict t3i = t + 7 * kColBlock;
+                    for (int q = q0; q < q1; ++q) {
+                        const std::size_t a = r0 * m + q;
+                        const double a0r = Ar[a], a0i = Ai[a];
+                        const double a1r = Ar[a + m], a1i = Ai[a + m];
+                        const double a2r = Ar[a + 2 * m], a2i = Ai[a + 2 * m];
+                        const double a3r = Ar[a + 3 * m], a3i = Ai[a + 3 * m];
+                        const double* __restrict br = Br + q * n + c0;
+                        const double* __restrict bi = Bi + q * n + c0;
+                        for (int c = 0; c < cb; ++c) {
+                            const double xr = br[c], xi = bi[c];
+                            t0r[c] += a0r * xr - a0i * xi;
+                            t0i[c] += a0r * xi + a0i * xr;
+                            t1r[c] += a1r * xr - a1i * xi;
+                            t1i[c] += a1r * xi + a1i * xr;
+                            t2r[c] += a2r * xr - a2i * xi;
+                            t2i[c] += a2r * xi + a2i * xr;
+                            t3r[c] += a3r * xr - a3i * xi;
+                            t3i[c] += a3r * xi + a3i * xr;
+                        }
+                    }
+                } else {
+                    for (int r = 0; r < rb; ++r) {
+                        double* __restrict tr = t + 2 * r * kColBlock;
+                        double* __restrict ti = tr + kColBlock;
+                        for (int q = q0; q < q1; ++q) {
+                            const std::size_t a = (r0 + r) * m + q;
+                            const double ar = Ar[a], ai = Ai[a];
+                            const double* __restrict br = Br + q * n + c0;
+                            const double* __restrict bi = Bi + q * n + c0;
+                            for (int c = 0; c < cb; ++c) {
+                                tr[c] += ar * br[c] - ai * bi[c];
+                                ti[c] += ar * bi[c] + ai * br[c];
+                            }
+                        }
+                    }
+                }
+                for (int r = 0; r < rb; ++r) {
+                    double* cr = Cr + (r0 + r) * n + c0;
+                    double* ci = Ci + (r0 + r) * n + c0;
+                    const double* tr = t + 2 * r * kColBlock;
+                    const double* ti = tr + kColBlock;
+                    for (int c = 0; c < cb; ++c) {
+                        cr[c] += tr[c];
+                        ci[c] += ti[c];
+                    }
+                }
             }
         }
     }
