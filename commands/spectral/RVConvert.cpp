@@ -35,7 +35,9 @@ void convert(int N, double size, double lambda, double curvature, const double* 
         }
         return;
     }
-    // the spherical phase k r^2 / (2 R) of a sphere of radius R = 1/curvature
+    // theta = pi h r^2 / lambda = k r^2 / (2 R) for a front of radius R = 1/h. A positive h is a
+    // front converging to a focus R ahead, whose phase is exp(-i theta) in the toolbox's sign
+    // convention (the one of the thin lens and of the propagators), so that factor is applied.
     const double spacing = size / static_cast<double>(N);
     const double a = kMinusTwoPi / lambda;
     const double b = (-1 / curvature) + (-1 / curvature);
@@ -48,8 +50,8 @@ void convert(int N, double size, double lambda, double curvature, const double* 
             const double theta = ((y * y + x2) * a) / b;
             const double re = in_re[k], im = in_im ? in_im[k] : 0.0;
             const double c = std::cos(theta), s = std::sin(theta);
-            out_re[k] = re * c - im * s;
-            out_im[k] = im * c + re * s;
+            out_re[k] = re * c + im * s;
+            out_im[k] = im * c - re * s;
         }
     }
 }
