@@ -10,10 +10,12 @@ namespace {
 
 long fail_at = 0;  // countdown to the allocation that fails; 0: off
 long made = 0;     // allocations attempted since the process started
+std::size_t limit = 0;  // largest allocation in bytes; 0: no limit
 
 // True when this allocation is the one the failure switch selected.
-bool injected_failure() {
+bool injected_failure(std::size_t bytes) {
     ++made;
+    if (limit != 0 && bytes > limit) return true;
     if (fail_at == 0) return false;
     return --fail_at == 0;
 }
@@ -29,14 +31,14 @@ bool checked_mul(std::size_t a, std::size_t b, std::size_t& out) {
 void* work_calloc(std::size_t count, std::size_t elem) {
     std::size_t bytes = 0;
     if (!checked_mul(count, elem, bytes)) return nullptr;
-    if (injected_failure()) return nullptr;
+    if (injected_failure(bytes)) return nullptr;
     return std::calloc(bytes == 0 ? 1 : count, bytes == 0 ? 1 : elem);
 }
 
 void* work_realloc(void* p, std::size_t count, std::size_t elem) {
     std::size_t bytes = 0;
     if (!checked_mul(count, elem, bytes)) return nullptr;
-    if (injected_failure()) return nullptr;
+    if (injected_failure(bytes)) return nullptr;
     return std::realloc(p, bytes == 0 ? 1 : bytes);
 }
 
@@ -45,5 +47,7 @@ void work_free(void* p) { std::free(p); }
 void fail_allocation_at(long k) { fail_at = k < 0 ? 0 : k; }
 
 long allocations_made() { return made; }
+
+void set_work_limit(std::size_t bytes) { limit = bytes; }
 
 }  // namespace rv

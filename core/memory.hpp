@@ -32,5 +32,7 @@ inline WorkPtr<double> work_doubles(std::size_t count) {
 // (k = 1 the next one); k = 0 switches it off. Counted across work_calloc and work_realloc.
 void fail_allocation_at(long k);
 long allocations_made();
+// Makes every work allocation above `bytes` fail; 0 removes the limit (for bounded fuzzing).
+void set_work_limit(std::size_t bytes);
 
 }  // namespace rv

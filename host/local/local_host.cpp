@@ -1,11 +1,14 @@
 // The local host: array library, print capture and the error call as a C++ exception.
 #include "host/local/local_host.hpp"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "host/mex/dispatch.hpp"
 
@@ -13,6 +16,7 @@ namespace {
 
 std::string printed;  // mexPrintf output since the current call began
 long live = 0;
+std::size_t array_limit = 0;  // largest element count mxCreateDoubleMatrix gives; 0: no limit
 
 std::size_t elem_size(mxClassID c) {
     switch (c) {
@@ -106,6 +110,7 @@ double mxGetScalar(const mxArray* a) {
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity c) {
     std::size_t count = 0;
     if (!rv::checked_mul(m, n, count)) return nullptr;
+    if (array_limit != 0 && count > array_limit) return nullptr;  // as a host out of memory
     return new_array(mxDOUBLE_CLASS, m, n, count, c == mxCOMPLEX);
 }
 
@@ -144,10 +149,26 @@ namespace rv::host {
 
 namespace {
 
+// Conversion as the hosts do it for integer classes: rounded, saturated, NaN to 0.
+template <class T>
+T convert(double v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(v);
+    } else {
+        if (std::isnan(v)) return 0;
+        const double r = std::round(v);
+        if (r <= static_cast<double>(std::numeric_limits<T>::min()))
+            return std::numeric_limits<T>::min();
+        if (r >= static_cast<double>(std::numeric_limits<T>::max()))
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(r);
+    }
+}
+
 template <class T>
 void store(std::vector<unsigned char>& data, const std::vector<double>& values) {
     for (std::size_t k = 0; k < values.size() && (k + 1) * sizeof(T) <= data.size(); ++k) {
-        const T v = static_cast<T>(values[k]);
+        const T v = convert<T>(values[k]);
         std::memcpy(data.data() + k * sizeof(T), &v, sizeof(T));
     }
 }
@@ -217,11 +238,10 @@ void fill_field(mxArray* a, const FieldSpec& s, const std::vector<double>& re,
         pr[k] = k < re.size() ? re[k] : 1.0;
         if (pi) pi[k] = k < im.size() ? im[k] : 0.0;
     }
-    pr[NN] = s.size;
-    pr[NN + 1] = s.lambda;
-    pr[NN + 2] = s.N;
-    pr[NN + 3] = s.curvature;
-    pr[NN + 4] = s.fft_state;
+    // For N < 5 the block does not fit the last column: only the elements that exist are set.
+    const double block[] = {s.size, s.lambda, static_cast<double>(s.N), s.curvature, s.fft_state};
+    const std::size_t total = NN + static_cast<std::size_t>(s.N);
+    for (std::size_t k = 0; k < 5 && NN + k < total; ++k) pr[NN + k] = block[k];
 }
 
 }  // namespace
@@ -288,5 +308,7 @@ CallResult call(CommandFn fn, int nlhs, const std::vector<const mxArray*>& input
 }
 
 long live_arrays() { return live; }
+
+void set_array_limit(std::size_t max_elements) { array_limit = max_elements; }
 
 }  // namespace rv::host

@@ -89,4 +89,8 @@ CallResult call(CommandFn fn, int nlhs, const std::vector<const mxArray*>& input
 // Live local-host arrays (created and not destroyed), for leak checks in tests.
 long live_arrays();
 
+// Makes mxCreateDoubleMatrix fail (return null, as a host without memory) for arrays of more
+// than max_elements elements; 0 removes the limit. Bounds what a fuzzed call can allocate.
+void set_array_limit(std::size_t max_elements);
+
 }  // namespace rv::host

@@ -13,7 +13,7 @@
 %!endfunction
 
 %!function code = example_of (text)
-%!  lines = strsplit (text, "\n");
+%!  lines = strsplit (text, "\n", "CollapseDelimiters", false);
 %!  start = find (strcmp (strtrim (lines), "Example:"), 1);
 %!  code = {};
 %!  if (isempty (start)), return; endif
