@@ -3,7 +3,7 @@
 # Idempotent and quiet when everything is there. Needs root (or sudo) only when installing.
 set -euo pipefail
 
-packages=(g++ make cmake octave octave-dev libgtest-dev clang libclang-rt-14-dev valgrind python3)
+packages=(g++ make cmake octave octave-dev libgtest-dev clang libclang-rt-14-dev valgrind)
 if [ "${RV_WITH_BENCH:-0}" = 1 ]; then packages+=(libbenchmark-dev libfftw3-dev); fi
 if [ "${RV_WITH_PLOTS:-0}" = 1 ]; then packages+=(gnuplot-nox); fi
 
