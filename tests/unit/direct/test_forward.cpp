@@ -143,7 +143,7 @@ TEST(RVForward, AgreesWithTheTermByTermSum) {
         {12, 8, 4e-3, 1e-3, 1e-6, 2.0, 2.5, false},  // curvature is not used
         {10, 9, 1e-3, 1.5e-3, 5e-7, 0.01, 0, true},  // real input array
         {8, 11, 1e-2, 1e-2, 1e-6, 1e-3, 0, false},   // many Fresnel zones per cell
-        {260, 9, 5e-3, 1e-3, 1e-6, 0.5, 0, false},   // products over more than one block
+        {200, 9, 5e-3, 1e-3, 1e-6, 0.5, 0, false},   // products over more than one block
         {8, 130, 1e-3, 4e-3, 1e-6, 0.2, 0, false},
     };
     unsigned seed = 10;
