@@ -35,7 +35,7 @@ bool is_double_storage(const mxArray* a) { return a != nullptr && mxIsDouble(a) 
 
 }  // namespace
 
-FilmMatrix film_matrix(const FilmStack& stack, Polarization pol, double Th, double lambda) {
+FilmMatrix film_matrix(const FilmStack& stack, FilmPolarization pol, double Th, double lambda) {
     const double n_inc = stack.n_inc;
     const double c0 = std::cos(Th);
     const double s0 = std::sin(Th);
@@ -46,7 +46,7 @@ FilmMatrix film_matrix(const FilmStack& stack, Polarization pol, double Th, doub
     const cmplx ns2 = Cmul(stack.ns, stack.ns);
     const cmplx qs = film_q(stack.ns, S2);
     const cmplx etas_p = Cdiv(ns2, qs);
-    const bool s = pol == Polarization::s;
+    const bool s = pol == FilmPolarization::s;
     const cmplx i = Complex(0.0, 1.0);
 
     FilmMatrix M{Complex(1.0, 0.0), Complex(0.0, 0.0),   Complex(0.0, 0.0),
@@ -73,7 +73,7 @@ FilmMatrix film_matrix(const FilmStack& stack, Polarization pol, double Th, doub
     return M;
 }
 
-cmplx film_coefficient(const FilmStack& stack, Polarization pol, double Th, double lambda,
+cmplx film_coefficient(const FilmStack& stack, FilmPolarization pol, double Th, double lambda,
                        FilmCoefficient which) {
     const FilmMatrix M = film_matrix(stack, pol, Th, lambda);
     // [B, C] = M [1, etas]: the stack and substrate seen as one admittance C/B.
@@ -138,7 +138,7 @@ Message film_command(const Command& cmd, FilmCoefficient which, int nlhs, mxArra
         stack.d = mxGetPr(d);
         if (stack.n_re == nullptr || stack.d == nullptr) return kIndexColumnMsg;
     }
-    const cmplx coef = film_coefficient(stack, pol == 0 ? Polarization::s : Polarization::p,
+    const cmplx coef = film_coefficient(stack, pol == 0 ? FilmPolarization::s : FilmPolarization::p,
                                         read_scalar(Th), in.lambda, which);
     film_apply(in, out, coef);
     return nullptr;

@@ -19,7 +19,7 @@ struct FilmStack {
     const double* d = nullptr;     // geometrical thicknesses, in the unit of lambda
 };
 
-enum class Polarization { s, p };
+enum class FilmPolarization { s, p };
 enum class FilmCoefficient { transmission, reflection };
 
 // The stack's characteristic matrix, and the tilted admittances of the incident medium and
@@ -30,11 +30,11 @@ struct FilmMatrix {
     cmplx etas;
 };
 
-FilmMatrix film_matrix(const FilmStack& stack, Polarization pol, double Th, double lambda);
+FilmMatrix film_matrix(const FilmStack& stack, FilmPolarization pol, double Th, double lambda);
 
 // The amplitude coefficient of the stack: tau (scaled by sqrt|etas/eta0| so that |tau|^2 is
 // the transmitted power fraction) or rho.
-cmplx film_coefficient(const FilmStack& stack, Polarization pol, double Th, double lambda,
+cmplx film_coefficient(const FilmStack& stack, FilmPolarization pol, double Th, double lambda,
                        FilmCoefficient which);
 
 // out = in * coef at every sample, and the parameter block carried over.

@@ -43,28 +43,28 @@ FilmStack make_stack(double n0, cd ns, const Layers& L) {
     return s;
 }
 
-cd coefficient(double n0, cd ns, const Layers& L, Polarization pol, double th, double lambda,
+cd coefficient(double n0, cd ns, const Layers& L, FilmPolarization pol, double th, double lambda,
                FilmCoefficient which) {
     return to_cd(film_coefficient(make_stack(n0, ns, L), pol, th, lambda, which));
 }
 
 // Tilted admittance of a medium of index n for the invariant n0 sin(th): n cos(theta) for s,
 // n / cos(theta) for p, with the root of non-negative real part.
-cd admittance(cd n, double n0, double th, Polarization pol) {
+cd admittance(cd n, double n0, double th, FilmPolarization pol) {
     const double s = n0 * std::sin(th);
     const cd ncos = std::sqrt(n * n - s * s);
-    return pol == Polarization::s ? ncos : n * n / ncos;
+    return pol == FilmPolarization::s ? ncos : n * n / ncos;
 }
 
 TEST(FilmOptics, BareInterfaceIsFresnel) {
     const Layers none;
     // Normal incidence from air onto glass.
     const cd rho =
-        coefficient(1.0, 1.5, none, Polarization::s, 0.0, 1e-6, FilmCoefficient::reflection);
+        coefficient(1.0, 1.5, none, FilmPolarization::s, 0.0, 1e-6, FilmCoefficient::reflection);
     EXPECT_NEAR(rho.real(), -0.2, 1e-15);
     EXPECT_NEAR(rho.imag(), 0.0, 1e-15);
     const cd tau =
-        coefficient(1.0, 1.5, none, Polarization::s, 0.0, 1e-6, FilmCoefficient::transmission);
+        coefficient(1.0, 1.5, none, FilmPolarization::s, 0.0, 1e-6, FilmCoefficient::transmission);
     EXPECT_NEAR(tau.real(), std::sqrt(1.5) * 2.0 / 2.5, 1e-15);
 
     // Oblique incidence, Snell's law for the refracted angle:
@@ -84,14 +84,14 @@ TEST(FilmOptics, BareInterfaceIsFresnel) {
                 const double tp =
                     std::sqrt((ns / ct) / (n0 / ci)) * 2 * (n0 / ci) / (n0 / ci + ns / ct);
                 struct Want {
-                    Polarization pol;
+                    FilmPolarization pol;
                     FilmCoefficient which;
                     double value;
                 };
-                const Want wants[] = {{Polarization::s, FilmCoefficient::reflection, rs},
-                                      {Polarization::p, FilmCoefficient::reflection, rp},
-                                      {Polarization::s, FilmCoefficient::transmission, ts},
-                                      {Polarization::p, FilmCoefficient::transmission, tp}};
+                const Want wants[] = {{FilmPolarization::s, FilmCoefficient::reflection, rs},
+                                      {FilmPolarization::p, FilmCoefficient::reflection, rp},
+                                      {FilmPolarization::s, FilmCoefficient::transmission, ts},
+                                      {FilmPolarization::p, FilmCoefficient::transmission, tp}};
                 for (const Want& w : wants) {
                     const cd got = coefficient(n0, ns, none, w.pol, i, 1e-6, w.which);
                     EXPECT_NEAR(got.real(), w.value, 1e-12) << n0 << " " << ns << " " << deg;
@@ -108,7 +108,7 @@ TEST(FilmOptics, AbsorbingSubstrateAtNormalIncidence) {
     const cd ns(0.2, -3.4);  // a metal, n - i kappa
     const cd want = (n0 - ns) / (n0 + ns);
     const cd rho =
-        coefficient(n0, ns, none, Polarization::s, 0.0, 1e-6, FilmCoefficient::reflection);
+        coefficient(n0, ns, none, FilmPolarization::s, 0.0, 1e-6, FilmCoefficient::reflection);
     EXPECT_NEAR(rho.real(), want.real(), 1e-14);
     EXPECT_NEAR(rho.imag(), want.imag(), 1e-14);
 }
@@ -118,10 +118,10 @@ TEST(FilmOptics, NoReflectionAtBrewstersAngle) {
     for (double n0 : {1.0, 1.33, 1.5}) {
         for (double ns : {1.2, 1.7, 3.5}) {
             const double brewster = std::atan(ns / n0);
-            const cd rho = coefficient(n0, ns, none, Polarization::p, brewster, 1e-6,
+            const cd rho = coefficient(n0, ns, none, FilmPolarization::p, brewster, 1e-6,
                                        FilmCoefficient::reflection);
             EXPECT_LT(std::abs(rho), 1e-12) << n0 << " " << ns;
-            const cd rho_s = coefficient(n0, ns, none, Polarization::s, brewster, 1e-6,
+            const cd rho_s = coefficient(n0, ns, none, FilmPolarization::s, brewster, 1e-6,
                                          FilmCoefficient::reflection);
             EXPECT_GT(std::abs(rho_s), 0.05);
         }
@@ -135,7 +135,7 @@ TEST(FilmOptics, TotalReflectionBeyondTheCriticalAngle) {
     coated.add(2.1, 0.6e-7);
     for (const Layers* L : {&bare, static_cast<const Layers*>(&coated)}) {
         for (double deg : {42.5, 50.0, 70.0, 85.0}) {  // critical angle asin(1/1.5) = 41.8 deg
-            for (Polarization pol : {Polarization::s, Polarization::p}) {
+            for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
                 const cd rho = coefficient(1.5, 1.0, *L, pol, deg * kPi / 180.0, 5e-7,
                                            FilmCoefficient::reflection);
                 EXPECT_NEAR(std::abs(rho), 1.0, 1e-12) << deg;
@@ -150,7 +150,7 @@ TEST(FilmOptics, QuarterWaveAntireflectionLayer) {
         Layers L;
         L.add(n1, lambda / (4 * n1));
         const cd rho =
-            coefficient(n0, ns, L, Polarization::s, 0.0, lambda, FilmCoefficient::reflection);
+            coefficient(n0, ns, L, FilmPolarization::s, 0.0, lambda, FilmCoefficient::reflection);
         const double want = std::pow((n0 * ns - n1 * n1) / (n0 * ns + n1 * n1), 2);
         EXPECT_NEAR(std::norm(rho), want, 1e-12) << n1;
     }
@@ -168,7 +168,7 @@ TEST(FilmOptics, QuarterWaveStackPeakReflectance) {
         }
         const double Y = std::pow(nH / nL, 2 * k) * ns;
         const double want = std::pow((n0 - Y) / (n0 + Y), 2);
-        for (Polarization pol : {Polarization::s, Polarization::p}) {
+        for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
             const cd rho = coefficient(n0, ns, L, pol, 0.0, lambda, FilmCoefficient::reflection);
             const cd tau = coefficient(n0, ns, L, pol, 0.0, lambda, FilmCoefficient::transmission);
             EXPECT_NEAR(std::norm(rho), want, 1e-10) << k;
@@ -194,9 +194,9 @@ TEST(FilmOptics, SingleAbsorbingFilmIsTheAirySum) {
         {cd(2.3, -0.01), cd(1.0, 0.0), 80e-9, 20.0},
     };
     for (const Case& c : cases) {
-        for (Polarization pol : {Polarization::s, Polarization::p}) {
+        for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
             const double th = c.deg * kPi / 180.0;
-            const double eta0 = pol == Polarization::s ? n0 * std::cos(th) : n0 / std::cos(th);
+            const double eta0 = pol == FilmPolarization::s ? n0 * std::cos(th) : n0 / std::cos(th);
             const cd eta1 = admittance(c.n1, n0, th, pol);
             const cd etas = admittance(c.ns, n0, th, pol);
             const double s = n0 * std::sin(th);
@@ -236,7 +236,7 @@ TEST(FilmOptics, LosslessStacksConservePower) {
         const double ns = index(gen);
         // Angles up to 80 degrees stay below the critical angle of every medium here.
         const double th = (trial % 9) * (80.0 / 8) * kPi / 180.0;
-        for (Polarization pol : {Polarization::s, Polarization::p}) {
+        for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
             const cd rho = coefficient(n0, ns, L, pol, th, lambda, FilmCoefficient::reflection);
             const cd tau = coefficient(n0, ns, L, pol, th, lambda, FilmCoefficient::transmission);
             EXPECT_NEAR(std::norm(rho) + std::norm(tau), 1.0, 1e-12) << trial;
@@ -250,8 +250,8 @@ TEST(FilmOptics, PolarizationsAgreeAtNormalIncidence) {
     L.add(1.46, 170e-9);
     L.add(cd(0.5, -2.0), 15e-9);
     for (FilmCoefficient which : {FilmCoefficient::reflection, FilmCoefficient::transmission}) {
-        const cd s = coefficient(1.0, cd(1.5, -0.01), L, Polarization::s, 0.0, 500e-9, which);
-        const cd p = coefficient(1.0, cd(1.5, -0.01), L, Polarization::p, 0.0, 500e-9, which);
+        const cd s = coefficient(1.0, cd(1.5, -0.01), L, FilmPolarization::s, 0.0, 500e-9, which);
+        const cd p = coefficient(1.0, cd(1.5, -0.01), L, FilmPolarization::p, 0.0, 500e-9, which);
         EXPECT_NEAR(s.real(), p.real(), 1e-13);
         EXPECT_NEAR(s.imag(), p.imag(), 1e-13);
     }
