@@ -1,0 +1,47 @@
+## What a user sees of the thin-film commands in Octave.
+
+%!shared bt, br
+%! bt = "*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tTransmission of p- or s-polarized light by a multilayer:\n\n\tUSAGE:\n\tFout=RVTransmitMultilayer(P,N0,Ns,N,d,Th,Fin);\n\n\twith:\n\tP  = 0: s-Polarization\n\tP  = 1: p-Polarization\n\tN0 = refractive index of incident medium (must be real)\n\tNs = refractive index of substrate (can be complex)\n\tN  = array with (complex) index of the layers\n\td  = array with the geometrical thicknesses of the layers\n\tTh = angle of incidence at first layer in radians\n\tFin  = the input field\n\tFout = the output field\n\n*****************************************************\n\n";
+%! br = strrep (strrep (bt, "Transmission", "Reflection"), "RVTransmit", "RVReflect");
+
+%!test
+%! assert (evalc ("RVTransmitMultilayer ()"), bt);
+%! assert (evalc ("RVReflectMultilayer ()"), br);
+
+%!test
+%! ## bare interface from air onto glass at normal incidence
+%! F = RVBegin (1e-3, 633e-9, 8);
+%! R = RVReflectMultilayer (0, 1, 1.5, zeros (0, 1), zeros (0, 1), 0, F);
+%! T = RVTransmitMultilayer (1, 1, 1.5, zeros (0, 1), zeros (0, 1), 0, F);
+%! assert (R(:, 1:8), -0.2 * ones (8), 1e-15);
+%! assert (T(:, 1:8), sqrt (1.5) * 0.8 * ones (8), 1e-15);
+%! assert (real (R(65:69)), [1e-3, 633e-9, 8, 0, 0]);
+
+%!test
+%! ## a quarter-wave layer: R = ((n0 ns - n1^2)/(n0 ns + n1^2))^2; R + T = 1 at any angle
+%! F = RVBegin (1e-3, 550e-9, 8);
+%! n1 = 1.38; ns = 1.52;
+%! R = RVReflectMultilayer (0, 1, ns, n1, 550e-9 / (4 * n1), 0, F);
+%! assert (abs (R(1, 1))^2, ((ns - n1^2) / (ns + n1^2))^2, 1e-12);
+%! N = [2.35; 1.38; 2.35]; d = [60e-9; 100e-9; 60e-9];
+%! for P = [0 1]
+%!   r = RVReflectMultilayer (P, 1, ns, N, d, 0.6, F);
+%!   t = RVTransmitMultilayer (P, 1, ns, N, d, 0.6, F);
+%!   assert (abs (r(1, 1))^2 + abs (t(1, 1))^2, 1, 1e-12);
+%! end
+
+%!test
+%! ## p-polarised light at Brewster's angle is not reflected; beyond the critical angle all is
+%! F = RVBegin (1e-3, 633e-9, 8);
+%! R = RVReflectMultilayer (1, 1, 1.5, zeros (0, 1), zeros (0, 1), atan (1.5), F);
+%! assert (abs (R(1, 1)) < 1e-12);
+%! R = RVReflectMultilayer (0, 1.5, 1, zeros (0, 1), zeros (0, 1), 1, F);
+%! assert (abs (R(1, 1)), 1, 1e-12);
+
+%!error <Polarisation state must be a real scalar.> G = RVReflectMultilayer (1i, 1, 1.5, 1.38, 1e-7, 0, RVBegin (1, 1, 8))
+%!error <Substrate refractive index must be a \(complex\) scalar.> G = RVReflectMultilayer (0, 1, [1.5 1], 1.38, 1e-7, 0, RVBegin (1, 1, 8))
+%!error <Expects one column in refractive index vector.> G = RVTransmitMultilayer (0, 1, 1.5, [], [], 0, RVBegin (1, 1, 8))
+%!error <layer thickness must be a real vector> G = RVTransmitMultilayer (0, 1, 1.5, 1.38, 1e-7i, 0, RVBegin (1, 1, 8))
+%!error <nust have equal lengths.> G = RVTransmitMultilayer (0, 1, 1.5, [1.38; 2], 1e-7, 0, RVBegin (1, 1, 8))
+%!error <Polarization state must be 0 or 1.> G = RVTransmitMultilayer (2, 1, 1.5, 1.38, 1e-7, 0, RVBegin (1, 1, 8))
+%!error <angle of incidence must be a real scalar.> G = RVTransmitMultilayer (0, 1, 1.5, 1.38, 1e-7, [0 1], RVBegin (1, 1, 8))
