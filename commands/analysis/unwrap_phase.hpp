@@ -1,0 +1,28 @@
+// Phase unwrapping from the centre outward (RVPhaseUnwrap).
+#pragma once
+
+#include <cstddef>
+
+namespace rv {
+
+// Half a period and the period, with pi taken as 3.141592654.
+inline constexpr double kUnwrapHalfPeriod = 3.141592654;
+inline constexpr double kUnwrapPeriod = 6.283185308;
+
+// Within these bounds a sample is moved one period at a time, exactly as the rule reads (at most
+// 1024 steps); beyond them it is moved in one step into the window the single steps end in.
+inline constexpr double kUnwrapStepSpan = 1024 * kUnwrapPeriod;
+inline constexpr double kUnwrapStepMagnitude = 4294967296.0;  // 2^32
+
+// Shifts v by whole periods until it lies within half a period of ref: a difference of h or
+// more is reduced until it is below h, one of -h or less is increased until it is above -h.
+// A difference that is not finite (NaN or infinite sample or reference) leaves v as it is.
+double Adjust(double v, double ref);
+
+// Unwraps the N x N phase map `in` (element i*N + j) into `out` starting at the centre sample
+// (N div 2, N div 2) and growing ring by ring, then multiplies every value by K. Every element
+// of `out` is written exactly once for every N >= 0; nothing outside the N*N elements is read
+// or written.
+void unwrap_phase(const double* in, double* out, std::size_t N, double K);
+
+}  // namespace rv
