@@ -115,7 +115,7 @@ struct Run {
     double dx2;
     double C;         // 2k/h: the z-derivative term of a half step
     double D;         // absorbing strength, negative for positive dz
-    double D_double;  // twice D, for the second line of a pair in the first sweep
+    double D_double;  // -2 D, added: the doubled upper layer of a pair's second line, first sweep
     int t_lo, t_hi;   // inner edges of the absorbing layers (positions along a line)
 };
 
