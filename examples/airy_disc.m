@@ -1,0 +1,65 @@
+% Airy disc: a plane wave through a circular aperture, focused by a thin lens.
+%
+% In the focal plane of a lens of focal length f behind a pupil of diameter D the intensity
+% is the Airy pattern [2 J1(v)/v]^2 with v = pi D r / (lambda f). Its first zero, the first
+% dark ring, lies at v = 3.8317, that is r = 1.2197 lambda f / D (the "1.22 lambda f / D").
+% The script focuses the beam with RVLens and propagates it to the focal plane with RVForvard,
+% then finds the dark ring on the four half-axes through the centre.
+%
+% Writes airy_disc.png: the focal-plane intensity on a logarithmic scale (four decades).
+
+if exist('outdir', 'var') && ~isempty(outdir)
+    pngdir = outdir;
+else
+    pngdir = fileparts(mfilename('fullpath'));
+end
+
+lambda = 632.8e-9;  % wavelength [m]
+D = 2e-3;           % pupil diameter [m]
+f = 1.0;            % focal length [m]
+gridsize = 8e-3;    % grid side [m]
+N = 512;            % samples per side: the pupil spans 128 samples, the dark ring ~25
+
+F = RVBegin(gridsize, lambda, N);
+F = RVCircAperture(D / 2, 0, 0, F);
+F = RVLens(f, 0, 0, F);
+F = RVForvard(f, F);
+I = RVIntensity(1, F);
+
+% Grid coordinates: sample index i (1-based) sits at x = (i - 1 - N/2) * dx.
+dx = gridsize / N;
+c = N / 2 + 1;
+profiles = {I(c, c:end), fliplr(I(c, 1:c)), I(c:end, c)', fliplr(I(1:c, c)')};
+ring = zeros(1, numel(profiles));
+for p = 1:numel(profiles)
+    q = profiles{p};
+    m = 2;
+    while m < numel(q) && ~(q(m) < q(m - 1) && q(m) <= q(m + 1))
+        m = m + 1;
+    end
+    % The intensity is quadratic about a zero of the amplitude: a parabola through three
+    % samples places the zero to a small fraction of a sample.
+    a = q(m - 1); b = q(m); cc = q(m + 1);
+    ring(p) = (m - 1 + 0.5 * (a - cc) / (a - 2 * b + cc)) * dx;
+end
+r_meas = mean(ring);
+r_expected = 3.8317 / pi * lambda * f / D;
+off = 100 * abs(r_meas - r_expected) / r_expected;
+printf('Airy first dark ring: %.4f mm, expected 1.22 lambda f / D = %.4f mm (%.2f %% off)\n', ...
+       1e3 * r_meas, 1e3 * r_expected, off);
+
+% Picture: the central 256 x 256 samples (+-2 mm), y upwards, log10 of the intensity.
+crop = I(c - 128:c + 127, c - 128:c + 127);
+L = log10(max(crop, 1e-4));         % four decades below the peak
+idx = uint8(round((L + 4) / 4 * 255));
+png = fullfile(pngdir, 'airy_disc.png');
+imwrite(ind2rgb(flipud(idx), hot(256)), png);
+printf('Picture: %s\n', png);
+
+% A pupil of 128 samples across is staircase-shaped; its effective diameter is within about
+% half a sample of D (0.4 %), which moves the ring by the same fraction.
+tolerance = 1.0;  % percent
+if off > tolerance
+    error('airy_disc: dark ring %.4f mm is %.2f %% from %.4f mm (tolerance %.1f %%)', ...
+          1e3 * r_meas, off, 1e3 * r_expected, tolerance);
+end

@@ -1,0 +1,67 @@
+% Young's double slit: two narrow slits a distance d apart, seen on a screen at distance z.
+%
+% The waves from the two slits reach a screen point x with a path difference x d / z, so the
+% intensity carries fringes cos^2(pi x d / (lambda z)) of period lambda z / d under the
+% diffraction envelope of one slit. The slits are cut with RVRectAperture (a wide opening)
+% and RVRectScreen (the bar between the slits); RVForvard carries the field to the screen.
+% The period is read from the fringe line in the spectrum of the intensity profile, which
+% sits at d / (lambda z) whatever the envelope (the envelope only widens the line).
+%
+% Writes young_double_slit.png: the intensity on the screen (square-root scale).
+
+if exist('outdir', 'var') && ~isempty(outdir)
+    pngdir = outdir;
+else
+    pngdir = fileparts(mfilename('fullpath'));
+end
+
+lambda = 632.8e-9;  % wavelength [m]
+a = 0.15e-3;        % slit width [m]
+d = 1.0e-3;         % slit separation, centre to centre [m]
+h = 3e-3;           % slit height [m]
+z = 1.0;            % distance to the screen [m]
+gridsize = 16e-3;   % grid side [m]: the envelope's first zeros lie at +-lambda z / a = 4.2 mm
+N = 1024;
+
+F = RVBegin(gridsize, lambda, N);
+F = RVRectAperture(d + a, h, 0, 0, 0, F);
+F = RVRectScreen(d - a, 2 * h, 0, 0, 0, F);
+F = RVForvard(z, F);
+I = RVIntensity(1, F);
+
+% Profile along x through the centre (host row N/2+1 is y = 0), and its spectrum, zero-padded
+% so that the peak can be located finely.
+dx = gridsize / N;
+row = I(N / 2 + 1, :);
+row = row - mean(row);
+pad = 16 * N;
+S = abs(fft(row, pad));
+nu = (0:pad - 1) / (pad * dx);          % spatial frequency [1/m]
+% The envelope's own spectrum ends at a / (lambda z); the fringe line lies beyond it.
+search = find(nu > 1.5 * a / (lambda * z) & nu < 0.5 / dx);
+[~, k] = max(S(search));
+k = search(k);
+shift = 0.5 * (S(k - 1) - S(k + 1)) / (S(k - 1) - 2 * S(k) + S(k + 1));
+period = 1 / ((k - 1 + shift) / (pad * dx));
+expected = lambda * z / d;
+off = 100 * abs(period - expected) / expected;
+printf('Young fringe spacing: %.4f mm, expected lambda z / d = %.4f mm (%.2f %% off)\n', ...
+       1e3 * period, 1e3 * expected, off);
+
+% Picture: central 512 x 512 samples (8 mm), averaged 2 x 2 down to 256 x 256, y upwards.
+c = N / 2 + 1;
+crop = I(c - 256:c + 255, c - 256:c + 255);
+small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end) + ...
+         crop(2:2:end, 2:2:end)) / 4;
+idx = uint8(round(255 * sqrt(small / max(small(:)))));
+png = fullfile(pngdir, 'young_double_slit.png');
+imwrite(ind2rgb(flipud(idx), hot(256)), png);
+printf('Picture: %s\n', png);
+
+% The Fresnel number of one slit, a^2 / (lambda z) = 0.04, is small: the slit pattern is
+% nearly Fraunhofer and its residual phase shifts the fringe line by far less than 1 %.
+tolerance = 1.0;  % percent
+if off > tolerance
+    error('young_double_slit: fringe spacing %.4f mm is %.2f %% from %.4f mm (tolerance %.1f %%)', ...
+          1e3 * period, off, 1e3 * expected, tolerance);
+end
