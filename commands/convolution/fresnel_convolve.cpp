@@ -1,6 +1,7 @@
 // Convolution propagation with cell-integrated Fresnel kernels.
 #include "commands/convolution/fresnel_convolve.hpp"
 
+#include <climits>
 #include <cmath>
 
 #include "numerics/checkerboard.hpp"
@@ -16,7 +17,8 @@ bool fresnel_convolve(const Field& in, double z, double sin_kz, double cos_kz,
     const int M = 2 * N;
     const std::size_t Ms = static_cast<std::size_t>(M);
     std::size_t MM = 0;
-    if (!checked_mul(Ms, Ms, MM)) return false;
+    // The FFT engine indexes the padded grid with 32-bit ints.
+    if (!checked_mul(Ms, Ms, MM) || MM > static_cast<std::size_t>(INT_MAX)) return false;
 
     WorkPtr<double> fr = work_doubles(MM), fi = work_doubles(MM);
     WorkPtr<double> kr = work_doubles(MM), ki = work_doubles(MM);
