@@ -438,6 +438,9 @@ TEST(RVLensFresnel, FocusGeometry) {
         EXPECT_EQ(r.error, kFocusMsg) << f;
         EXPECT_EQ(r[0], nullptr);
     }
+    // f equal to z is moved by 1e-100, which for tiny distances puts the focus just beyond z.
+    auto tiny = lens_fresnel(1e-90, 1e-90, F.get());
+    EXPECT_FALSE(tiny.raised) << tiny.error;
     // A diverging lens: the grid grows and the curvature is negative.
     auto div = lens_fresnel(-0.5, 1.0, F.get());
     ASSERT_FALSE(div.raised);
