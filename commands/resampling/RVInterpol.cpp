@@ -37,8 +37,7 @@ constexpr double kCellTolerance = 1e-6;
 
 }  // namespace
 
-int inv_squares(double x0, double y0, double c, double f00, double f10, double f01, double f11,
-                double x, double y, double& result) {
+int cell_weights(double x0, double y0, double c, double x, double y, CellWeights& w) {
     const double m = kCellTolerance * c;
     if (x < x0 - m || x > x0 + c + m || y < y0 - m || y > (y0 + c) + m) return kInterpolOutOfRange;
     const double dl = x - x0;
@@ -46,15 +45,20 @@ int inv_squares(double x0, double y0, double c, double f00, double f10, double f
     const double db = y - y0;
     const double dt = (y0 + c) - y;
     if (dl < -m || dr < -m || db < -m || dt < -m) return kInterpolOutOfRange;
+    w.c = c;
     // On a side the value is the linear interpolation along that side.
     if (std::fabs(dl) < m) {
-        result = (f01 - f00) * db / c + f00;
+        w.where = CellWeights::kLeft;
+        w.t = db;
     } else if (std::fabs(db) < m) {
-        result = (f10 - f00) * dl / c + f00;
+        w.where = CellWeights::kBottom;
+        w.t = dl;
     } else if (std::fabs(dr) < m) {
-        result = (f11 - f10) * db / c + f10;
+        w.where = CellWeights::kRight;
+        w.t = db;
     } else if (std::fabs(dt) < m) {
-        result = (f11 - f01) * dl / c + f01;
+        w.where = CellWeights::kTop;
+        w.t = dl;
     } else {
         // Each corner weighs by the inverse area of the rectangle between the point and that
         // corner; normalised, these are the bilinear weights.
@@ -63,8 +67,20 @@ int inv_squares(double x0, double y0, double c, double f00, double f10, double f
         const double w01 = 1.0 / (dl * dt);
         const double w11 = 1.0 / (dr * dt);
         const double S = ((w00 + w10) + w01) + w11;
-        result = (w11 / S) * f11 + ((w01 / S) * f01 + ((w00 / S) * f00 + (w10 / S) * f10));
+        w.where = CellWeights::kInside;
+        w.q00 = w00 / S;
+        w.q10 = w10 / S;
+        w.q01 = w01 / S;
+        w.q11 = w11 / S;
     }
+    return kInterpolOk;
+}
+
+int inv_squares(double x0, double y0, double c, double f00, double f10, double f01, double f11,
+                double x, double y, double& result) {
+    CellWeights w;
+    if (cell_weights(x0, y0, c, x, y, w) != kInterpolOk) return kInterpolOutOfRange;
+    result = cell_value(w, f00, f10, f01, f11);
     return kInterpolOk;
 }
 
@@ -82,7 +98,7 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
     const double o = static_cast<double>(N_old / 2 + 1);
     const double x_min = static_cast<double>(-(N_old / 2)) * r;
     const double x_max = (static_cast<double>(N_old) - o) * r;
-    // Cells run from 1 to N_old - 1 (1-based index of the upper corner); a point within
+    // Cells run from 1 to N_old - 1 (1-based index of the lower corner); a point within
     // rounding of an edge of the grid is kept in the outermost cell, on its side.
     const double last_cell = static_cast<double>(N_old - 1);
     const std::size_t stride = static_cast<std::size_t>(N_old);
@@ -113,14 +129,14 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
             const std::size_t base =
                 (static_cast<std::size_t>(a1) - 1) * stride + (static_cast<std::size_t>(b1) - 1);
             const std::size_t k10 = base + stride;
-            double vre = 0.0;
-            double vim = 0.0;
-            if (inv_squares(x0, y0, r, in.re[base], in.re[k10], in.re[base + 1], in.re[k10 + 1], u,
-                            v, vre) != kInterpolOk)
-                return kInterpolOutOfRange;
-            if (inv_squares(x0, y0, r, in.imag(base), in.imag(k10), in.imag(base + 1),
-                            in.imag(k10 + 1), u, v, vim) != kInterpolOk)
-                return kInterpolOutOfRange;
+            // The weights depend on the position only: shared by the real and imaginary parts.
+            CellWeights w;
+            if (cell_weights(x0, y0, r, u, v, w) != kInterpolOk) return kInterpolOutOfRange;
+            const double vre =
+                cell_value(w, in.re[base], in.re[k10], in.re[base + 1], in.re[k10 + 1]);
+            const double vim =
+                in.im ? cell_value(w, in.im[base], in.im[k10], in.im[base + 1], in.im[k10 + 1])
+                      : cell_value(w, 0.0, 0.0, 0.0, 0.0);
             // Dividing by the magnification keeps the power of the enlarged field.
             out.re[k] = vre / magnification;
             out.im[k] = vim / magnification;

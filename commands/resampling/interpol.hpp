@@ -11,11 +11,39 @@ inline constexpr double kInterpolDegToRad = 0.017453292522222223;
 // Outcome of a cell interpolation.
 enum InterpolStatus { kInterpolOk = 0, kInterpolOutOfRange = 1 };
 
-// Interpolates inside the square cell with lower corner (x0, y0) and side c from its corner
-// values f00 (x0, y0), f10 (x0 + c, y0), f01 (x0, y0 + c), f11 (x0 + c, y0 + c) at the point
-// (x, y): the side formulas on a side, the normalised inverse-area weights inside. Returns
-// kInterpolOutOfRange (and leaves `result` alone) when the point lies outside the cell by more
-// than 1e-6 * c.
+// Where a point lies in its cell, and the weights of the four corners there. A point on a side
+// is interpolated along that side from its distance t to the side's first corner; inside, the
+// corners weigh by the normalised inverse area of the rectangle between point and corner.
+struct CellWeights {
+    enum Where { kLeft, kBottom, kRight, kTop, kInside } where = kInside;
+    double t = 0, c = 1;
+    double q00 = 0, q10 = 0, q01 = 0, q11 = 0;
+};
+
+// Locates (x, y) in the square cell with lower corner (x0, y0) and side c. Returns
+// kInterpolOutOfRange when the point lies outside the cell by more than 1e-6 * c.
+int cell_weights(double x0, double y0, double c, double x, double y, CellWeights& w);
+
+// The interpolated value from the corner values f00 (x0, y0), f10 (x0 + c, y0), f01 (x0, y0 + c)
+// and f11 (x0 + c, y0 + c).
+inline double cell_value(const CellWeights& w, double f00, double f10, double f01, double f11) {
+    switch (w.where) {
+        case CellWeights::kLeft:
+            return (f01 - f00) * w.t / w.c + f00;
+        case CellWeights::kBottom:
+            return (f10 - f00) * w.t / w.c + f00;
+        case CellWeights::kRight:
+            return (f11 - f10) * w.t / w.c + f10;
+        case CellWeights::kTop:
+            return (f11 - f01) * w.t / w.c + f01;
+        case CellWeights::kInside:
+            break;
+    }
+    return w.q11 * f11 + (w.q01 * f01 + (w.q00 * f00 + w.q10 * f10));
+}
+
+// One cell interpolation: cell_weights, then cell_value. Returns kInterpolOutOfRange (and
+// leaves `result` alone) for a point outside the cell.
 int inv_squares(double x0, double y0, double c, double f00, double f10, double f01, double f11,
                 double x, double y, double& result);
 
