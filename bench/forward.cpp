@@ -18,8 +18,7 @@ namespace {
 struct Problem {
     int N;
     std::vector<double> re, im, out_re, out_im;
-    explicit Problem(int n)
-        : N(n), re(n * n), im(n * n), out_re((n + 1) * n), out_im((n + 1) * n) {
+    explicit Problem(int n) : N(n), re(n * n), im(n * n), out_re((n + 1) * n), out_im((n + 1) * n) {
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) {
                 const double x = i - n / 2, y = j - n / 2;
@@ -60,21 +59,17 @@ void BM_ForwardQuadrupleLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Forward)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ForwardQuadrupleLoop)
-    ->Arg(64)
-    ->Arg(128)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForwardQuadrupleLoop)->Arg(64)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keeps the console table and remembers every time for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                              benchmark::GetTimeUnitMultiplier(r.time_unit);
+                seconds[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
 };
