@@ -52,6 +52,15 @@ int truncate_int(double v) {
 // As an integer conversion would: -0.5 becomes +0, not -0.
 double truncate_double(double v) { return std::trunc(v) + 0.0; }
 
+Message scalars_then_field_impl(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
+                                int count, double values[], Field& in) {
+    if (Message m = check_counts(cmd, nlhs, nrhs)) return m;
+    if (Message m = check_real_scalars(prhs, 0, count)) return m;
+    if (Message m = check_field_type(prhs[count])) return m;
+    for (int k = 0; k < count; ++k) values[k] = read_scalar(prhs[k]);
+    return check_field_shape(prhs[count], in);
+}
+
 Message run_command(CommandFn fn, int nlhs, mxArray* plhs[], int nrhs,
                     const mxArray* prhs[]) noexcept {
     try {

@@ -8,8 +8,8 @@ namespace rv {
 
 namespace {
 
-long fail_at = 0;  // countdown to the allocation that fails; 0: off
-long made = 0;     // allocations attempted since the process started
+long fail_at = 0;       // countdown to the allocation that fails; 0: off
+long made = 0;          // allocations attempted since the process started
 std::size_t limit = 0;  // largest allocation in bytes; 0: no limit
 
 // True when this allocation is the one the failure switch selected.

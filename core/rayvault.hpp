@@ -11,6 +11,7 @@
 // size, lambda, N, curvature and fft_state.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,19 @@ Message check_field_type(const mxArray* a, Message msg = kNotFieldMsg);
 // Step 6: rows == stored N, columns == N + 1, N >= 5, and everything read lies inside the array.
 // On success fills `f` (samples and parameter block).
 Message check_field_shape(const mxArray* a, Field& f, Message msg = kNotFieldMsg);
+
+// ---- the common frame --------------------------------------------------------------------------
+// Steps 1 to 6 for the usual argument list: K real scalars, then one field. Checks the counts, the
+// scalars in order, the field's type, reads the scalars into `values`, and checks the field's
+// shape into `in`.
+Message scalars_then_field_impl(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
+                                int count, double values[], Field& in);
+
+template <std::size_t K>
+Message scalars_then_field(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
+                           std::array<double, K>& values, Field& in) {
+    return scalars_then_field_impl(cmd, nlhs, nrhs, prhs, static_cast<int>(K), values.data(), in);
+}
 
 // ---- outputs (step 8) ------------------------------------------------------------------------
 struct FieldOut {

@@ -32,14 +32,10 @@ void circ_screen(const Field& in, const FieldOut& out, double R, double x_shift,
 }
 
 Message RVCircScreen(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
-    if (Message m = check_field_type(prhs[3])) return m;
-    const double R = read_scalar(prhs[0]);
-    const double x_shift = read_scalar(prhs[1]);
-    const double y_shift = read_scalar(prhs[2]);
+    std::array<double, 3> v;
     Field in;
-    if (Message m = check_field_shape(prhs[3], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const auto [R, x_shift, y_shift] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     circ_screen(in, out, R, x_shift, y_shift);

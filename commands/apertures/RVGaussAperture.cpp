@@ -38,15 +38,10 @@ void gauss_aperture(const Field& in, const FieldOut& out, double w, double x_shi
 }
 
 Message RVGaussAperture(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 4)) return m;
-    if (Message m = check_field_type(prhs[4])) return m;
-    const double w = read_scalar(prhs[0]);
-    const double x_shift = read_scalar(prhs[1]);
-    const double y_shift = read_scalar(prhs[2]);
-    const double R = read_scalar(prhs[3]);
+    std::array<double, 4> v;
     Field in;
-    if (Message m = check_field_shape(prhs[4], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const auto [w, x_shift, y_shift, R] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     gauss_aperture(in, out, w, x_shift, y_shift, R);

@@ -46,16 +46,10 @@ void super_gauss_screen(const Field& in, const FieldOut& out, double w, double n
 }
 
 Message RVSuperGaussScreen(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 5)) return m;
-    if (Message m = check_field_type(prhs[5])) return m;
-    const double w = read_scalar(prhs[0]);
-    const double n = read_scalar(prhs[1]);
-    const double x_shift = read_scalar(prhs[2]);
-    const double y_shift = read_scalar(prhs[3]);
-    const double T = read_scalar(prhs[4]);
+    std::array<double, 5> v;
     Field in;
-    if (Message m = check_field_shape(prhs[5], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const auto [w, n, x_shift, y_shift, T] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     super_gauss_screen(in, out, w, n, x_shift, y_shift, T);

@@ -40,14 +40,10 @@ void gain_sheet(const Field& in, double Isat, double gL, const FieldOut& out) {
 }
 
 Message RVGain(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
-    if (Message m = check_field_type(prhs[3])) return m;
-    const double Isat = read_scalar(prhs[0]);
-    const double gain = read_scalar(prhs[1]);
-    const double L = read_scalar(prhs[2]);
+    std::array<double, 3> v;
     Field in;
-    if (Message m = check_field_shape(prhs[3], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const auto [Isat, gain, L] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     gain_sheet(in, Isat, gain * L, out);

@@ -52,15 +52,10 @@ int Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x
 }
 
 Message RVAxicon(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 4)) return m;
-    if (Message m = check_field_type(prhs[4])) return m;
-    const double phi = read_scalar(prhs[0]);
-    const double n1 = read_scalar(prhs[1]);
-    const double x_shift = read_scalar(prhs[2]);
-    const double y_shift = read_scalar(prhs[3]);
+    std::array<double, 4> v;
     Field in;
-    if (Message m = check_field_shape(prhs[4], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const auto [phi, n1, x_shift, y_shift] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     if (Axicon(in, out, phi, n1, x_shift, y_shift) != 0) return kNoSphericalMsg;

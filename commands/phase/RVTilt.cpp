@@ -38,13 +38,10 @@ void tilt(const Field& in, const FieldOut& out, double tx, double ty) {
 }
 
 Message RVTilt(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 2)) return m;
-    if (Message m = check_field_type(prhs[2])) return m;
-    const double tx = read_scalar(prhs[0]);
-    const double ty = read_scalar(prhs[1]);
+    std::array<double, 2> v;
     Field in;
-    if (Message m = check_field_shape(prhs[2], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const auto [tx, ty] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     tilt(in, out, tx, ty);

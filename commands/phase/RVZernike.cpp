@@ -91,15 +91,13 @@ Message Zernike(int n, int m, const Field& in, const FieldOut& out, double R, do
 }
 
 Message RVZernike(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 4)) return m;
-    if (Message m = check_field_type(prhs[4])) return m;
-    const int n = truncate_int(read_scalar(prhs[0]));
-    const int m = truncate_int(read_scalar(prhs[1]));
-    const double R = read_scalar(prhs[2]);
-    const double A = read_scalar(prhs[3]);
+    std::array<double, 4> v;
     Field in;
-    if (Message msg = check_field_shape(prhs[4], in)) return msg;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const int n = truncate_int(v[0]);
+    const int m = truncate_int(v[1]);
+    const double R = v[2];
+    const double A = v[3];
     FieldOut out;
     if (Message msg = create_field(plhs[0], in.N, out)) return msg;
     return Zernike(n, m, in, out, R, A);

@@ -37,12 +37,10 @@ void RandomIntensity(int seed, const Field& in, const FieldOut& out) {
 }
 
 Message RVRandomIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalar(prhs[0])) return m;
-    if (Message m = check_field_type(prhs[1])) return m;
-    const int seed = truncate_int(read_scalar(prhs[0]));
+    std::array<double, 1> v;
     Field in;
-    if (Message m = check_field_shape(prhs[1], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const int seed = truncate_int(v[0]);
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     RandomIntensity(seed, in, out);

@@ -40,14 +40,12 @@ void RandomPhase(int seed, const Field& in, const FieldOut& out, double max) {
 }
 
 Message RVRandomPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 2)) return m;
-    if (Message m = check_field_type(prhs[2])) return m;
-    const int seed = truncate_int(read_scalar(prhs[0]));
-    // The phase range is an integer number of radians: 6.28 acts as 6.
-    const double max = static_cast<double>(truncate_int(read_scalar(prhs[1])));
+    std::array<double, 2> v;
     Field in;
-    if (Message m = check_field_shape(prhs[2], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const int seed = truncate_int(v[0]);
+    // The phase range is an integer number of radians: 6.28 acts as 6.
+    const double max = static_cast<double>(truncate_int(v[1]));
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     RandomPhase(seed, in, out, max);
