@@ -212,6 +212,14 @@ TEST(RVPhaseUnwrap, EmptyAndTinyArrays) {
     EXPECT_EQ(out[3], 0.5);
 }
 
+TEST(RVPhaseUnwrap, ImpossiblySquareArrayIsRefusedUntouched) {
+    // a square shape beyond the int range whose data hold one element
+    auto P = host::shape_only(3000000000u, 3000000000u, 1, false);
+    auto r = unwrap(1.0, P.get());
+    EXPECT_EQ(r.error, "Not enough memory.");
+    EXPECT_EQ(r[0], nullptr);
+}
+
 TEST(RVPhaseUnwrap, InputIsNotChanged) {
     const UnwrapCase& c = kUnwrapCases[6];
     auto P = host::real_matrix(c.N, c.N, c.in);
