@@ -23,6 +23,27 @@ namespace {
 
 constexpr int kMaxFactors = 11;
 
+// The lanes of a pass never overlap (their distance is at least the lane count), so the loops
+// over them carry no dependence; telling the compiler so lets it vectorise the wide kernels.
+#if defined(__clang__)
+#define RV_LANES _Pragma("clang loop vectorize(assume_safety)")
+#elif defined(__GNUC__)
+#define RV_LANES _Pragma("GCC ivdep")
+#else
+#define RV_LANES
+#endif
+
+// The pass drivers are built twice on x86-64 Linux, plain and for AVX2, and the loader picks the
+// one the processor runs; the kernels are inlined into them. No contraction into fused
+// multiply-adds takes place, so both give the same bits.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define RV_CLONES __attribute__((target_clones("avx2", "default")))
+#define RV_INLINE inline __attribute__((always_inline))
+#else
+#define RV_CLONES
+#define RV_INLINE inline
+#endif
+
 // Radix constants, exactly these digits.
 constexpr double kSin60 = 0.8660254037844386;
 constexpr double kCos72 = 0.3090169943749474;
@@ -31,9 +52,10 @@ constexpr double kCos144 = -0.80901699437494734;
 constexpr double kSin144Ratio = 0.61803398874989479;  // sin 144 / sin 72
 constexpr double kTwoPi = 6.283185307179586;
 
-// Lanes of a strided dimension taken together: a block of the earlier dimensions that keeps
-// one column block of the whole transform in cache.
-constexpr std::size_t kLaneBlock = 32;
+// Lanes of a strided dimension taken together: 512 doubles are one 4 KiB page per row, so each
+// pass over a block streams whole pages (narrower blocks thrash the TLB, one row per page each)
+// while a block of a large grid still fits the last-level cache through all its passes.
+constexpr std::size_t kLaneBlock = 512;
 
 // ---- engine statics --------------------------------------------------------------------------
 void* Tmp0 = nullptr;
@@ -132,16 +154,18 @@ inline void cmul(T& re, T& im, T wr, T wi) {
     re = r;
 }
 
-template <class T, bool PerLane, bool Rot>
-void radix2(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
-            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
-            const T* __restrict twi) {
+template <class T, bool PerLane, bool Rot, bool Unit>
+RV_INLINE void radix2(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+                      std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+                      const T* __restrict twi) {
     T* R0 = R + base;
     T* I0 = I + base;
     T* R1 = R0 + dist;
     T* I1 = I0 + dist;
+    RV_LANES
     for (std::size_t t = 0; t < lanes; ++t) {
-        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const std::ptrdiff_t k =
+            Unit ? static_cast<std::ptrdiff_t>(t) : static_cast<std::ptrdiff_t>(t) * step;
         const T ar = R0[k], ai = I0[k], br = R1[k], bi = I1[k];
         R0[k] = ar + br;
         I0[k] = ai + bi;
@@ -155,10 +179,10 @@ void radix2(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_
     }
 }
 
-template <class T, bool PerLane, bool Rot>
-void radix4(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
-            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
-            const T* __restrict twi, std::size_t tl, int sigma) {
+template <class T, bool PerLane, bool Rot, bool Unit>
+RV_INLINE void radix4(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+                      std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+                      const T* __restrict twi, std::size_t tl, int sigma) {
     T* R0 = R + base;
     T* I0 = I + base;
     T* R1 = R0 + dist;
@@ -168,8 +192,10 @@ void radix4(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_
     T* R3 = R2 + dist;
     T* I3 = I2 + dist;
     const T sg = static_cast<T>(sigma);
+    RV_LANES
     for (std::size_t t = 0; t < lanes; ++t) {
-        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const std::ptrdiff_t k =
+            Unit ? static_cast<std::ptrdiff_t>(t) : static_cast<std::ptrdiff_t>(t) * step;
         const T x0r = R0[k], x0i = I0[k], x1r = R1[k], x1i = I1[k];
         const T x2r = R2[k], x2i = I2[k], x3r = R3[k], x3i = I3[k];
         const T s02r = x0r + x2r, s02i = x0i + x2i, d02r = x0r - x2r, d02i = x0i - x2i;
@@ -196,10 +222,10 @@ void radix4(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_
     }
 }
 
-template <class T, bool PerLane, bool Rot>
-void radix3(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
-            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
-            const T* __restrict twi, std::size_t tl, int sigma) {
+template <class T, bool PerLane, bool Rot, bool Unit>
+RV_INLINE void radix3(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+                      std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+                      const T* __restrict twi, std::size_t tl, int sigma) {
     T* R0 = R + base;
     T* I0 = I + base;
     T* R1 = R0 + dist;
@@ -208,8 +234,10 @@ void radix3(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_
     T* I2 = I1 + dist;
     const T c = static_cast<T>(-0.5);
     const T s = sigma > 0 ? static_cast<T>(kSin60) : -static_cast<T>(kSin60);
+    RV_LANES
     for (std::size_t t = 0; t < lanes; ++t) {
-        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const std::ptrdiff_t k =
+            Unit ? static_cast<std::ptrdiff_t>(t) : static_cast<std::ptrdiff_t>(t) * step;
         const T x0r = R0[k], x0i = I0[k];
         const T ar = R1[k] + R2[k], ai = I1[k] + I2[k];
         const T br = R1[k] - R2[k], bi = I1[k] - I2[k];
@@ -232,10 +260,10 @@ void radix3(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_
     }
 }
 
-template <class T, bool PerLane, bool Rot>
-void radix5(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
-            std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
-            const T* __restrict twi, std::size_t tl, int sigma) {
+template <class T, bool PerLane, bool Rot, bool Unit>
+RV_INLINE void radix5(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_t dist,
+                      std::size_t lanes, std::ptrdiff_t step, const T* __restrict twr,
+                      const T* __restrict twi, std::size_t tl, int sigma) {
     T* R0 = R + base;
     T* I0 = I + base;
     T* R1 = R0 + dist;
@@ -250,8 +278,10 @@ void radix5(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std::ptrdiff_
     const T s1 = sigma > 0 ? static_cast<T>(kSin72) : -static_cast<T>(kSin72);
     const T c2 = static_cast<T>(kCos144);
     const T s2 = static_cast<T>(kSin144Ratio) * s1;
+    RV_LANES
     for (std::size_t t = 0; t < lanes; ++t) {
-        const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(t) * step;
+        const std::ptrdiff_t k =
+            Unit ? static_cast<std::ptrdiff_t>(t) : static_cast<std::ptrdiff_t>(t) * step;
         const T x0r = R0[k], x0i = I0[k];
         const T a1r = R1[k] + R4[k], a1i = I1[k] + I4[k];
         const T b1r = R1[k] - R4[k], b1i = I1[k] - I4[k];
@@ -374,55 +404,125 @@ struct Dim {
     int nf, nsquare;     // factor count, square factor count
 };
 
-// Runs pass `f` (current length K) over the transforms whose group offsets are lanes of one
-// strided block: data at base + (g*K + m + r*L) * inc + t*s.
+// One butterfly kernel of radix P (2, 3, 4 or 5) over `lanes` groups.
+template <class T, int P, bool PerLane, bool Rot, bool Unit>
+RV_INLINE void bfly(T* R, T* I, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
+                    std::ptrdiff_t step, const T* twr, const T* twi, std::size_t tl, int sigma) {
+    if (P == 2)
+        radix2<T, PerLane, Rot, Unit>(R, I, base, dist, lanes, step, twr, twi);
+    else if (P == 3)
+        radix3<T, PerLane, Rot, Unit>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+    else if (P == 4)
+        radix4<T, PerLane, Rot, Unit>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+    else
+        radix5<T, PerLane, Rot, Unit>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+}
+
+// A whole pass (current length K, radix P) of one contiguous transform starting at `row`:
+// the lanes run over the offsets m of a group when groups are long, else over the groups.
+template <class T, int P, bool Unit>
+RV_INLINE void row_pass(T* R, T* I, std::ptrdiff_t row, std::ptrdiff_t s, std::size_t n,
+                        std::size_t K, const T* wr, const T* wi, bool rot, int sigma) {
+    const std::size_t L = K / P;
+    const std::size_t groups = n / K;
+    const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * s;
+    if (L >= groups || L >= 8) {
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::ptrdiff_t base = row + static_cast<std::ptrdiff_t>(g * K) * s;
+            if (rot)
+                bfly<T, P, true, true, Unit>(R, I, base, dist, L, s, wr, wi, L, sigma);
+            else
+                bfly<T, P, true, false, Unit>(R, I, base, dist, L, s, wr, wi, L, sigma);
+        }
+        return;
+    }
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(K) * s;
+    for (std::size_t m = 0; m < L; ++m) {
+        const std::ptrdiff_t base = row + static_cast<std::ptrdiff_t>(m) * s;
+        if (rot && m > 0)
+            bfly<T, P, false, true, false>(R, I, base, dist, groups, step, wr + m, wi + m, L,
+                                           sigma);
+        else
+            bfly<T, P, false, false, false>(R, I, base, dist, groups, step, wr, wi, L, sigma);
+    }
+}
+
+// A whole pass of a block of strided transforms: the lanes run across the earlier dimensions,
+// one rotation factor for all of them.
+template <class T, int P, bool Unit>
+RV_INLINE void strided_pass(T* R, T* I, std::ptrdiff_t col, std::ptrdiff_t inc, std::size_t n,
+                            std::size_t K, std::size_t lanes, std::ptrdiff_t s, const T* wr,
+                            const T* wi, bool rot, int sigma) {
+    const std::size_t L = K / P;
+    const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * inc;
+    for (std::size_t g = 0; g < n / K; ++g) {
+        for (std::size_t m = 0; m < L; ++m) {
+            const std::ptrdiff_t base = col + static_cast<std::ptrdiff_t>(g * K + m) * inc;
+            if (rot && m > 0)
+                bfly<T, P, false, true, Unit>(R, I, base, dist, lanes, s, wr + m, wi + m, L, sigma);
+            else
+                bfly<T, P, false, false, Unit>(R, I, base, dist, lanes, s, wr, wi, L, sigma);
+        }
+    }
+}
+
+template <class T, bool Unit>
+RV_INLINE void row_pass_any(int p, T* R, T* I, std::ptrdiff_t row, std::ptrdiff_t s, std::size_t n,
+                            std::size_t K, const T* wr, const T* wi, bool rot, int sigma) {
+    switch (p) {
+        case 2:
+            row_pass<T, 2, Unit>(R, I, row, s, n, K, wr, wi, rot, sigma);
+            break;
+        case 3:
+            row_pass<T, 3, Unit>(R, I, row, s, n, K, wr, wi, rot, sigma);
+            break;
+        case 4:
+            row_pass<T, 4, Unit>(R, I, row, s, n, K, wr, wi, rot, sigma);
+            break;
+        default:
+            row_pass<T, 5, Unit>(R, I, row, s, n, K, wr, wi, rot, sigma);
+            break;
+    }
+}
+
+template <class T, bool Unit>
+RV_INLINE void strided_pass_any(int p, T* R, T* I, std::ptrdiff_t col, std::ptrdiff_t inc,
+                                std::size_t n, std::size_t K, std::size_t lanes, std::ptrdiff_t s,
+                                const T* wr, const T* wi, bool rot, int sigma) {
+    switch (p) {
+        case 2:
+            strided_pass<T, 2, Unit>(R, I, col, inc, n, K, lanes, s, wr, wi, rot, sigma);
+            break;
+        case 3:
+            strided_pass<T, 3, Unit>(R, I, col, inc, n, K, lanes, s, wr, wi, rot, sigma);
+            break;
+        case 4:
+            strided_pass<T, 4, Unit>(R, I, col, inc, n, K, lanes, s, wr, wi, rot, sigma);
+            break;
+        default:
+            strided_pass<T, 5, Unit>(R, I, col, inc, n, K, lanes, s, wr, wi, rot, sigma);
+            break;
+    }
+}
+
+// For the general driver: one kernel call with a rotation factor common to all lanes.
 template <class T, bool Rot>
 void pass_broadcast(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
                     std::ptrdiff_t step, const T* twr, const T* twi, std::size_t tl, int sigma) {
     switch (p) {
         case 2:
-            radix2<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi);
+            bfly<T, 2, false, Rot, false>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
             break;
         case 3:
-            radix3<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            bfly<T, 3, false, Rot, false>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
             break;
         case 4:
-            radix4<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            bfly<T, 4, false, Rot, false>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
             break;
         default:
-            radix5<T, false, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
+            bfly<T, 5, false, Rot, false>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
             break;
     }
-}
-
-template <class T, bool Rot>
-void pass_perlane(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
-                  std::ptrdiff_t step, const T* twr, const T* twi, std::size_t tl, int sigma) {
-    switch (p) {
-        case 2:
-            radix2<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi);
-            break;
-        case 3:
-            radix3<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
-            break;
-        case 4:
-            radix4<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
-            break;
-        default:
-            radix5<T, true, Rot>(R, I, base, dist, lanes, step, twr, twi, tl, sigma);
-            break;
-    }
-}
-
-// Unit-stride fast path: the same kernels with the lane step known at compile time.
-template <class T>
-void pass_perlane_unit(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist,
-                       std::size_t lanes, const T* twr, const T* twi, std::size_t tl, int sigma,
-                       bool rot) {
-    if (rot)
-        pass_perlane<T, true>(R, I, p, base, dist, lanes, 1, twr, twi, tl, sigma);
-    else
-        pass_perlane<T, false>(R, I, p, base, dist, lanes, 1, twr, twi, tl, sigma);
 }
 
 // ---- permutation, stage 1: the square factors ------------------------------------------------
@@ -591,7 +691,7 @@ bool permute_squarefree(T* R, T* I, const Dim& d, const int* f, T* sr, T* si,
 // Radices 2 to 5 only: every rotation factor of every pass is read from one table (n - 1
 // entries in all, since the passes need K - K/p each).
 template <class T>
-void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma, T* tr, T* ti) {
+RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma, T* tr, T* ti) {
     std::size_t off[kMaxFactors];
     {
         std::size_t o = 0;
@@ -606,46 +706,19 @@ void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma, T* tr, T*
     const std::ptrdiff_t s = d.s;
     const std::size_t n = static_cast<std::size_t>(d.n);
     if (d.lanes == 1) {
-        // Contiguous transforms, one at a time.
+        // Contiguous transforms, one at a time while it sits in cache.
         for (std::size_t o = 0; o < d.outer; ++o) {
             const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(o * n) * s;
             std::size_t K = n;
             for (int i = 0; i < d.nf; ++i) {
-                const int p = f[i];
-                const std::size_t L = K / static_cast<std::size_t>(p);
                 const bool rot = (i + 1 < d.nf);
-                const T* wr = tr + off[i];
-                const T* wi = ti + off[i];
-                const std::size_t groups = n / K;
-                if (L >= groups) {
-                    for (std::size_t g = 0; g < groups; ++g) {
-                        const std::ptrdiff_t base = row + static_cast<std::ptrdiff_t>(g * K) * s;
-                        if (s == 1)
-                            pass_perlane_unit(R, I, p, base, static_cast<std::ptrdiff_t>(L), L, wr,
-                                              wi, L, sigma, rot);
-                        else if (rot)
-                            pass_perlane<T, true>(R, I, p, base, static_cast<std::ptrdiff_t>(L) * s,
-                                                  L, s, wr, wi, L, sigma);
-                        else
-                            pass_perlane<T, false>(R, I, p, base,
-                                                   static_cast<std::ptrdiff_t>(L) * s, L, s, wr, wi,
-                                                   L, sigma);
-                    }
-                } else {
-                    // Short groups: the lanes run over the groups, one factor per offset m.
-                    for (std::size_t m = 0; m < L; ++m) {
-                        const std::ptrdiff_t base = row + static_cast<std::ptrdiff_t>(m) * s;
-                        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(K) * s;
-                        const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * s;
-                        if (rot && m > 0)
-                            pass_broadcast<T, true>(R, I, p, base, dist, groups, step, wr + m,
-                                                    wi + m, L, sigma);
-                        else
-                            pass_broadcast<T, false>(R, I, p, base, dist, groups, step, wr, wi, L,
-                                                     sigma);
-                    }
-                }
-                K = L;
+                if (s == 1)
+                    row_pass_any<T, true>(f[i], R, I, row, 1, n, K, tr + off[i], ti + off[i], rot,
+                                          sigma);
+                else
+                    row_pass_any<T, false>(f[i], R, I, row, s, n, K, tr + off[i], ti + off[i], rot,
+                                           sigma);
+                K /= static_cast<std::size_t>(f[i]);
             }
             permute_square(R, I, row, s, 1, s, f, d.nf, d.nsquare);
         }
@@ -659,34 +732,14 @@ void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma, T* tr, T*
             const std::ptrdiff_t col = slab + static_cast<std::ptrdiff_t>(a0) * s;
             std::size_t K = n;
             for (int i = 0; i < d.nf; ++i) {
-                const int p = f[i];
-                const std::size_t L = K / static_cast<std::size_t>(p);
                 const bool rot = (i + 1 < d.nf);
-                const T* wr = tr + off[i];
-                const T* wi = ti + off[i];
-                const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * d.inc;
-                for (std::size_t g = 0; g < n / K; ++g) {
-                    for (std::size_t m = 0; m < L; ++m) {
-                        const std::ptrdiff_t base =
-                            col + static_cast<std::ptrdiff_t>(g * K + m) * d.inc;
-                        if (rot && m > 0) {
-                            if (s == 1)
-                                pass_broadcast<T, true>(R, I, p, base, dist, lanes, 1, wr + m,
-                                                        wi + m, L, sigma);
-                            else
-                                pass_broadcast<T, true>(R, I, p, base, dist, lanes, s, wr + m,
-                                                        wi + m, L, sigma);
-                        } else {
-                            if (s == 1)
-                                pass_broadcast<T, false>(R, I, p, base, dist, lanes, 1, wr, wi, L,
-                                                         sigma);
-                            else
-                                pass_broadcast<T, false>(R, I, p, base, dist, lanes, s, wr, wi, L,
-                                                         sigma);
-                        }
-                    }
-                }
-                K = L;
+                if (s == 1)
+                    strided_pass_any<T, true>(f[i], R, I, col, d.inc, n, K, lanes, 1, tr + off[i],
+                                              ti + off[i], rot, sigma);
+                else
+                    strided_pass_any<T, false>(f[i], R, I, col, d.inc, n, K, lanes, s, tr + off[i],
+                                               ti + off[i], rot, sigma);
+                K /= static_cast<std::size_t>(f[i]);
             }
             permute_square(R, I, col, d.inc, lanes, s, f, d.nf, d.nsquare);
         }

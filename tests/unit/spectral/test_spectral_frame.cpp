@@ -122,7 +122,9 @@ TEST(SpectralFrame, NoLeakOnAnyPath) {
             fail_allocation_at(k);
             auto r = call(c.fn, 1, args(c, one.get(), F.get()));
             fail_allocation_at(0);
-            if (r.raised) EXPECT_EQ(r[0], nullptr) << c.name;
+            if (r.raised) {
+                EXPECT_EQ(r[0], nullptr) << c.name;
+            }
         }
     }
     one.reset();

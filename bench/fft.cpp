@@ -1,0 +1,188 @@
+// fftn on N x N grids against FFTW in the same run (FFTW_MEASURE plans, one thread), and the
+// parts of RVForvard (two transforms, the transfer step, the copies) on the same grids.
+//   bench_fft    (prints the Google Benchmark table, then the time ratios)
+#include "numerics/fft.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "commands/spectral/spectral.hpp"
+#include "commands/spectral/spectral_kernels.hpp"
+#include "core/commands.hpp"
+#include "host/local/local_host.hpp"
+
+#if RV_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+namespace {
+
+struct Grid {
+    std::vector<double> re, im;
+};
+
+Grid random_grid(int N) {
+    std::mt19937 g(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    Grid G{std::vector<double>(static_cast<std::size_t>(N) * N),
+           std::vector<double>(static_cast<std::size_t>(N) * N)};
+    for (std::size_t k = 0; k < G.re.size(); ++k) {
+        G.re[k] = u(g);
+        G.im[k] = u(g);
+    }
+    return G;
+}
+
+// One transform, alternating forward and back so that the data stay bounded.
+void BM_fftn(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    Grid G = random_grid(N);
+    const int dims[2] = {N, N};
+    int sign = 1;
+    for (auto _ : state) {
+        rv::fftn(2, dims, G.re.data(), G.im.data(), sign, N);
+        sign = -sign;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_fftn)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+#if RV_HAVE_FFTW
+// FFTW on interleaved complex data, in place, unnormalised (its fastest layout).
+void BM_fftw(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    fftw_complex* a = fftw_alloc_complex(static_cast<std::size_t>(N) * N);
+    fftw_plan fwd = fftw_plan_dft_2d(N, N, a, a, FFTW_FORWARD, FFTW_MEASURE);
+    fftw_plan bwd = fftw_plan_dft_2d(N, N, a, a, FFTW_BACKWARD, FFTW_MEASURE);
+    Grid G = random_grid(N);
+    for (std::size_t k = 0; k < G.re.size(); ++k) {
+        a[k][0] = G.re[k];
+        a[k][1] = G.im[k];
+    }
+    const double inv = 1.0 / N;
+    bool forward = true;
+    for (auto _ : state) {
+        fftw_execute(forward ? fwd : bwd);
+        // the same normalisation pass fftn makes (scaling N)
+        for (std::size_t k = 0; k < G.re.size(); ++k) {
+            a[k][0] *= inv;
+            a[k][1] *= inv;
+        }
+        forward = !forward;
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(fwd);
+    fftw_destroy_plan(bwd);
+    fftw_free(a);
+}
+BENCHMARK(BM_fftw)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// FFTW on split arrays, the layout fftn works on.
+void BM_fftw_split(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    const std::size_t T = static_cast<std::size_t>(N) * N;
+    double* re = fftw_alloc_real(T);
+    double* im = fftw_alloc_real(T);
+    fftw_iodim dims[2] = {{N, N, N}, {N, 1, 1}};
+    // a backward transform on split data is the forward one with re and im exchanged
+    fftw_plan p = fftw_plan_guru_split_dft(2, dims, 0, nullptr, re, im, re, im, FFTW_MEASURE);
+    Grid G = random_grid(N);
+    std::copy(G.re.begin(), G.re.end(), re);
+    std::copy(G.im.begin(), G.im.end(), im);
+    const double inv = 1.0 / N;
+    for (auto _ : state) {
+        fftw_execute_split_dft(p, re, im, re, im);
+        for (std::size_t k = 0; k < T; ++k) {
+            re[k] *= inv;
+            im[k] *= inv;
+        }
+        benchmark::ClobberMemory();
+    }
+    fftw_destroy_plan(p);
+    fftw_free(re);
+    fftw_free(im);
+}
+BENCHMARK(BM_fftw_split)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+#endif
+
+// The transfer step of RVForvard alone (one sine and cosine per mirrored quadruple).
+void BM_transfer(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    Grid G = random_grid(N);
+    for (auto _ : state) {
+        rv::spectral_transfer(G.re.data(), G.im.data(), N, 5e-3, 633e-9, 0.3);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_transfer)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// RVForvard through the local host: frame, output, work arrays, everything.
+void BM_RVForvard(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    Grid G = random_grid(N);
+    rv::host::FieldSpec spec;
+    spec.N = N;
+    spec.size = 5e-3;
+    spec.lambda = 633e-9;
+    auto F = rv::host::make_field(spec, G.re, G.im);
+    auto z = rv::host::scalar(0.3);
+    for (auto _ : state) {
+        auto r = rv::host::call(rv::RVForvard, 1, {z.get(), F.get()});
+        benchmark::DoNotOptimize(r.out.data());
+    }
+}
+BENCHMARK(BM_RVForvard)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+// Collects the mean time per run name for the ratio table.
+class Collector : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                ms[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the run's unit (ms)
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // plain libfftw3 (without its threads library) runs every plan on the calling thread
+    benchmark::Initialize(&argc, argv);
+    Collector rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    std::printf("\nfftn on N x N (one transform, divided by N), time ratio to FFTW\n");
+    std::printf("%6s %12s %12s %12s %10s %12s\n", "N", "fftn ms", "FFTW ms", "FFTW split", "ratio",
+                "ratio split");
+    for (int N : {256, 512, 1024, 2048}) {
+        const std::string n = "/" + std::to_string(N);
+        const auto it = rep.ms.find("BM_fftn" + n);
+        if (it == rep.ms.end()) continue;
+        const double a = it->second;
+        const auto w = rep.ms.find("BM_fftw" + n);
+        const auto s = rep.ms.find("BM_fftw_split" + n);
+        if (w == rep.ms.end() || s == rep.ms.end()) {
+            std::printf("%6d %12.3f %12s %12s %10s %12s\n", N, a, "-", "-", "-", "-");
+            continue;
+        }
+        std::printf("%6d %12.3f %12.3f %12.3f %10.2f %12.2f\n", N, a, w->second, s->second,
+                    a / w->second, a / s->second);
+    }
+    std::printf("\nRVForvard on N x N: whole command, two fftn, transfer step (ms)\n");
+    std::printf("%6s %12s %12s %12s\n", "N", "RVForvard", "2 x fftn", "transfer");
+    for (int N : {512, 1024, 2048}) {
+        const std::string n = "/" + std::to_string(N);
+        if (!rep.ms.count("BM_RVForvard" + n)) continue;
+        std::printf("%6d %12.3f %12.3f %12.3f\n", N, rep.ms["BM_RVForvard" + n],
+                    2 * rep.ms["BM_fftn" + n], rep.ms["BM_transfer" + n]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
