@@ -8,7 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="${1:-$root/build}/fuzz"
 seconds="${2:-60}"
 mkdir -p "$out/obj" "$out/work"
-flags=(-std=c++17 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+flags=(-std=c++17 -O1 -g -Wno-pass-failed -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$root" -I"$root/host/local/include")
 srcs=("$root"/core/*.cpp "$root"/numerics/*.cpp "$root"/commands/*/*.cpp
       "$root/host/local/local_host.cpp" "$root/tests/support/valid_calls.cpp"
