@@ -27,18 +27,19 @@ constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects on
 }  // namespace
 
 // Propagates the N x N samples over z into out: the spectral step, then the checkerboard sign
-// removed and the plane-wave phase exp(i 2 pi |z| / lambda) applied. wre/wim are N*N work
-// values. Returns 0, or -1 when the FFT engine failed.
+// removed and the plane-wave phase exp(i 2 pi |z| / lambda) applied. The output's own sample
+// arrays serve as the work arrays, so nothing is allocated but the engine's buffers. Returns 0,
+// or -1 when the FFT engine failed.
 int forvard(int N, double size, double lambda, double z, const double* in_re, const double* in_im,
-            double* wre, double* wim, double* out_re, double* out_im) {
+            double* out_re, double* out_im) {
     const double psi = (kSpectralTwoPi / lambda) * std::fabs(z);
     const double sp = std::sin(psi), cp = std::cos(psi);
-    if (spectral_propagate(N, size, lambda, z, in_re, in_im, wre, wim) != 0) return -1;
+    if (spectral_propagate(N, size, lambda, z, in_re, in_im, out_re, out_im) != 0) return -1;
     std::size_t k = 0;
     for (int i = 0; i < N; ++i) {
         double s = checkerboard_sign(N, i, 0);
         for (int j = 0; j < N; ++j, ++k) {
-            const double r = wre[k] * s, m = wim[k] * s;
+            const double r = out_re[k] * s, m = out_im[k] * s;
             out_re[k] = r * cp - m * sp;
             out_im[k] = m * cp + r * sp;
             s = -s;
@@ -56,14 +57,7 @@ Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = check_field_shape(prhs[1], in)) return m;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-
-    const std::size_t NN = in.samples();
-    WorkPtr<double> wre = work_doubles(NN);
-    if (!wre) return kNoMemoryMsg;
-    WorkPtr<double> wim = work_doubles(NN);
-    if (!wim) return kNoMemoryMsg;
-    if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, wre.get(), wim.get(), out.re, out.im) !=
-        0)
+    if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im) != 0)
         return kFftFailedMsg;
     write_params(out, carried_params(in));
     return nullptr;

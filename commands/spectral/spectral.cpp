@@ -50,7 +50,8 @@ inline void sin_cos(double x, double& s, double& c) {
 
 }  // namespace
 
-void spectral_transfer(double* re, double* im, int N, double size, double lambda, double z) {
+void spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
+                       double gain) {
     const double h = std::fabs(z) * lambda * 0.5;
     const bool forward = z >= 0;
     const int c = N / 2;
@@ -72,6 +73,8 @@ void spectral_transfer(double* re, double* im, int N, double size, double lambda
             double sp = 0, cp = 0;
             sin_cos(phi, sp, cp);
             if (!forward) sp = -sp;  // exp(-i phi)
+            cp *= gain;
+            sp *= gain;
             auto apply = [cp, sp](double* R, double* I, int q) {
                 const double x = R[q], y = I[q];
                 R[q] = x * cp - y * sp;
@@ -92,9 +95,10 @@ int spectral_propagate(int N, double size, double lambda, double z, const double
     checkerboard_copy(N, in_re, in_im, wre, wim);
     const int dims[2] = {N, N};
     const int sign = z >= 0 ? 1 : -1;
-    if (fftn(2, dims, wre, wim, sign, N) != 0) return -1;
-    spectral_transfer(wre, wim, N, size, lambda, z);
-    if (fftn(2, dims, wre, wim, -sign, N) != 0) return -1;
+    if (fftn(2, dims, wre, wim, sign, 0) != 0) return -1;
+    const double n = static_cast<double>(N);
+    spectral_transfer(wre, wim, N, size, lambda, z, 1.0 / (n * n));
+    if (fftn(2, dims, wre, wim, -sign, 0) != 0) return -1;
     return 0;
 }
 

@@ -156,26 +156,25 @@ TEST(RVForvard, RealFieldFromOctaveIsReadWithZeroImaginaryParts) {
     EXPECT_EQ(host::imag_part(a[0]), host::imag_part(b[0]));
 }
 
-TEST(RVForvard, MissingMemoryAndEngineFailure) {
+TEST(RVForvard, EngineFailureIsReported) {
+    // The command computes in its output array; the only work memory is the engine's buffers.
     auto F = field_of({16, 1e-3, 1e-6, 0, 0}, random_samples(16, 1));
     auto z = scalar(0.1);
-    for (long k : {1, 2}) {  // the two work arrays
+    fft_free();
+    const long before = allocations_made();
+    EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
+    EXPECT_EQ(allocations_made() - before, 5);  // the five engine buffers, nothing else
+    for (long k = 1; k <= 5; ++k) {
+        fft_free();
         fail_allocation_at(k);
+        testing::internal::CaptureStderr();
         auto r = call(RVForvard, 1, {z.get(), F.get()});
+        const std::string err = testing::internal::GetCapturedStderr();
         fail_allocation_at(0);
-        EXPECT_EQ(r.error, "Not enough memory.") << k;
+        EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n") << k;
+        EXPECT_EQ(r.error, "FFT failed.") << k;
         EXPECT_EQ(r[0], nullptr);
     }
-    // the engine's own buffers: its message on the standard error stream, then the command's
-    fft_free();
-    fail_allocation_at(3);
-    testing::internal::CaptureStderr();
-    auto r = call(RVForvard, 1, {z.get(), F.get()});
-    const std::string err = testing::internal::GetCapturedStderr();
-    fail_allocation_at(0);
-    EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n");
-    EXPECT_EQ(r.error, "FFT failed.");
-    EXPECT_EQ(r[0], nullptr);
     // and the next call succeeds with fresh buffers
     EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
 }
