@@ -10,8 +10,8 @@
 % fitted with the beam hyperbola w0^2 (1 + ((z - z0)/zR)^2). RVLensFresnel repeats the run;
 % its kernel window ends N/2 cells from each point, which leaves faint copies of the beam
 % near the grid edges that the second moments would weigh heavily, so its widths are taken
-% from a Gaussian fit to the beam's core. RVConvert returns one plane to normal coordinates, where the wave
-% front radius is compared with R(z) = (z - z0) (1 + (zR/(z - z0))^2).
+% from a Gaussian fit to the beam's core. RVConvert returns one plane to normal coordinates,
+% where the wave front radius is compared with R(z) = (z - z0) (1 + (zR/(z - z0))^2).
 %
 % Writes gaussian_focus.png: the intensity through the focus, distance along the horizontal,
 % transverse position vertical (+-0.6 mm), with the analytic 1/e^2 radius +-w(z) drawn in.
@@ -84,7 +84,7 @@ w_off = 100 * abs(w0 - w0_expected) / w0_expected;
 z_off = abs(z0 - z0_expected) / zR_expected;
 printf('Gaussian waist: %.2f um, expected w1 / sqrt(1 + (zR1/f)^2) = %.2f um (%.2f %% off)\n', ...
        1e6 * w0, 1e6 * w0_expected, w_off);
-printf('Waist position: %.2f mm behind the lens, expected %.2f mm (f = %.0f mm); off by %.3f zR\n', ...
+printf('Waist position: %.2f mm behind the lens, expected %.2f mm (f = %.0f mm); %.3f zR off\n', ...
        1e3 * z0, 1e3 * z0_expected, 1e3 * f, z_off);
 printf('Rayleigh range of the fit: %.2f mm, expected pi w0^2 / lambda = %.2f mm\n', ...
        1e3 * zR, 1e3 * zR_expected);
@@ -126,7 +126,7 @@ printf('Picture: %s\n', png);
 % The beam is sampled by at least 5 samples per radius on every plane and its tails are
 % far inside the grid, so the widths are good to a small fraction of a percent.
 if w_off > 1.0 || z_off > 0.02 || abs(zR - zR_expected) > 0.01 * zR_expected || R_off > 2.0
-    error('gaussian_focus: waist %.2f um at %.2f mm, zR %.2f mm, R %.2f mm off the analytic beam', ...
+    error('gaussian_focus: waist %.2f um at %.2f mm, zR %.2f mm, R %.2f mm: off the beam', ...
           1e6 * w0, 1e3 * z0, 1e3 * zR, 1e3 * R_meas);
 end
 % RVLensFresnel sees the input through two O(1/N) effects of the convolution method: its

@@ -51,7 +51,8 @@ for t = 1:4
     B = RVSteps(dz, ns, ones(N) * (1 + delta), B);
 end
 rate = angle(B(c, c) / A(c, c)) / (k * delta * 4 * ns * dz);
-printf('RVSteps adds %.4f of the phase k (n - 1) dz of a uniform medium (1 expected); the index contrast is scaled by 1/%.4f\n', ...
+printf(['RVSteps adds %.4f of the phase k (n - 1) dz of a uniform medium (1 expected); ', ...
+        'the index contrast is scaled by 1/%.4f\n'], ...
        rate, rate);
 
 n_rel = 1 - 0.5 * g^2 * (X.^2 + Y.^2);       % n / n0

@@ -62,6 +62,6 @@ printf('Picture: %s\n', png);
 % nearly Fraunhofer and its residual phase shifts the fringe line by far less than 1 %.
 tolerance = 1.0;  % percent
 if off > tolerance
-    error('young_double_slit: fringe spacing %.4f mm is %.2f %% from %.4f mm (tolerance %.1f %%)', ...
+    error('young_double_slit: fringe spacing %.4f mm, %.2f %% from %.4f mm (tolerance %.1f %%)', ...
           1e3 * period, off, 1e3 * expected, tolerance);
 end

@@ -65,7 +65,8 @@ worst_marechal = 0;
 for t = 1:ncase + 1
     e_ex = 100 * abs(S_rv(t) - S_ex(t)) / S_ex(t);
     e_mar = 100 * abs(S_rv(t) - S_mar(t)) / S_mar(t);
-    printf('Strehl, %-12s: %.4f, Marechal exp(-sigma^2) = %.4f (%.2f %% off), exact pupil mean %.4f (%.2f %% off)\n', ...
+    printf(['Strehl, %-12s: %.4f, Marechal exp(-sigma^2) = %.4f (%.2f %% off), ', ...
+            'exact pupil mean %.4f (%.2f %% off)\n'], ...
            names{t}, S_rv(t), S_mar(t), e_mar, S_ex(t), e_ex);
     worst_exact = max(worst_exact, e_ex);
     worst_marechal = max(worst_marechal, e_mar);
