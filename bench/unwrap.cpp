@@ -2,7 +2,8 @@
 //   bench_unwrap
 // defocus: a wrapped defocus of many periods (ordinary data, a few steps per sample);
 // worst:   differences of 1000 periods everywhere, close to the bound of single steps;
-// huge:    differences beyond it, each removed in one step.
+// huge:    differences beyond it, each removed in one step;
+// flat:    small values, nothing to remove (the cost of the walk itself).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum Kind { kDefocus, kWorst, kHuge };
+enum Kind { kDefocus, kWorst, kHuge, kFlat };
 
 std::vector<double> phase_map(int N, Kind kind) {
     std::vector<double> P(static_cast<std::size_t>(N) * N);
@@ -23,7 +24,9 @@ std::vector<double> phase_map(int N, Kind kind) {
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
             double v = 0;
-            if (kind == kDefocus) {
+            if (kind == kFlat) {
+                v = std::sin(0.37 * i + 0.11 * j);
+            } else if (kind == kDefocus) {
                 const double phi = a * ((i - n) * (i - n) + (j - n) * (j - n));
                 v = std::remainder(phi, rv::kUnwrapPeriod);
             } else {
@@ -73,6 +76,8 @@ BENCHMARK(BM_unwrap_kernel)
     ->Args({1024, kWorst})
     ->Args({1024, kHuge})
     ->Args({2048, kHuge})
+    ->Args({1024, kFlat})
+    ->Args({2048, kFlat})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RVPhaseUnwrap)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 

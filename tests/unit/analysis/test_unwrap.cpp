@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "commands/analysis/unwrap_phase.hpp"
@@ -282,7 +283,8 @@ TEST(RVPhaseUnwrap, FrameOrderAndMessages) {
 
 // ---- the adjustment rule on its own -----------------------------------------------------------
 
-TEST(Adjust, EqualsTheSingleStepsWithinTheirBounds) {
+TEST(Adjust, EqualsTheSingleStepsBitForBit) {
+    // differences of up to 1024 periods, references up to 2^32
     const double cases[][2] = {
         {0.5, 0.0},
         {h, 0.0},
@@ -293,19 +295,64 @@ TEST(Adjust, EqualsTheSingleStepsWithinTheirBounds) {
         {0.3, 6000.0},
         {-0.3, -6430.0},
         {6433.9, 0.0},
+        {T, 0.0},
+        {-T, 0.0},
         {1e9 + 0.1, 1e9 - 40.0},
         {-4e9, -4e9 + 3000.0},
+        {0.1, 200.0},
+        {300.0, -0.7},
+        {127.9, 4000.0},
+        {4294967296.0, 4294967000.0},
     };
-    for (const auto& c : cases) EXPECT_EQ(Adjust(c[0], c[1]), single_steps(c[0], c[1])) << c[0];
+    for (const auto& c : cases) {
+        const double a = Adjust(c[0], c[1]), b = single_steps(c[0], c[1]);
+        EXPECT_EQ(a, b) << c[0] << " against " << c[1];
+        EXPECT_EQ(std::signbit(a), std::signbit(b)) << c[0];
+    }
+    // many random pairs: magnitudes from 1e-3 to 2^32, values near powers of two (where the
+    // rounding of v + T changes), wrapped values against far references, window edges
+    std::mt19937_64 g(12345);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto signed_log = [&](double lo_exp, double hi_exp) {
+        const double m = std::pow(10.0, lo_exp + (hi_exp - lo_exp) * unit(g));
+        return unit(g) < 0.5 ? -m : m;
+    };
+    long checked = 0;
+    for (int n = 0; n < 100000; ++n) {
+        double ref = signed_log(-3, 9.6);
+        if (std::fabs(ref) > 4294967296.0) ref = std::copysign(4294967296.0, ref);
+        double v = 0;
+        switch (n % 4) {
+            case 0:  // up to a thousand periods away
+                v = ref + signed_log(-3, 3.8);
+                break;
+            case 1:  // near a power of two
+                v = std::copysign(std::ldexp(1.0, 4 + n % 9), ref) + (unit(g) - 0.5) * 40.0;
+                break;
+            case 2:  // a wrapped value against a far reference
+                v = (unit(g) - 0.5) * 2 * h;
+                break;
+            default:  // near the edges of the window, some periods away
+                v = ref + (unit(g) < 0.5 ? h : -h) + std::round((unit(g) - 0.5) * 60) * T +
+                    (unit(g) - 0.5) * 1e-9;
+        }
+        if (std::fabs(v - ref) > 1024 * T) continue;
+        const double a = Adjust(v, ref), b = single_steps(v, ref);
+        ASSERT_EQ(a, b) << std::hexfloat << v << " against " << ref;
+        ++checked;
+    }
+    EXPECT_GT(checked, 50000);
 }
 
 TEST(Adjust, HugeDifferencesInOneStep) {
     for (const HugeCase& c : kHugeCases)
         EXPECT_EQ(Adjust(c.v, c.ref), c.want) << c.v << " against " << c.ref;
-    // just past the bound the single steps still end (they are slow, not endless): same window
-    // and the same value up to their accumulated rounding
+    // just past the bound the single steps still end: the same value up to their rounding
     for (const auto& c : std::vector<std::pair<double, double>>{{7000.1, 0.3}, {-6500.0, 0.0}})
         EXPECT_NEAR(Adjust(c.first, c.second), single_steps(c.first, c.second), 1e-9);
+    // where v - T rounds to v the single steps would never end
+    EXPECT_EQ(std::nextafter(1e17, 0.0) - T, std::nextafter(1e17, 0.0));
+    EXPECT_LT(std::fabs(Adjust(1e17, 0.0)), h);
 }
 
 TEST(Adjust, NonFiniteDifferencesLeaveTheValue) {

@@ -157,7 +157,8 @@ def main():
     print("struct HugeCase {\n    double v, ref, want;\n};")
     print("const HugeCase kHugeCases[] = {")
     for v, ref in [(1e300, 0.0), (-1e300, 0.5), (1e17, 0.0), (0.25, 1e17), (7000.1, 0.3),
-                   (-6500.0, 0.0), (5e9 + 10.0, 5e9), (1.0, -5e9), (1.5e308, -1.5e307)]:
+                   (-6500.0, 0.0), (5e9 + 10.0, 5e9), (1.0, -5e9), (-4294967297.0, 0.0),
+                   (1.5e308, -1.5e307)]:
         print("    {%s, %s, %s}," % (c_double(v), c_double(ref), c_double(one_step(v, ref))))
     print("};")
 
