@@ -173,24 +173,29 @@ TEST(Fftn, EveryScalingMode) {
 
 TEST(Fftn, ElementStrideIsTheMagnitudeOfTheSign) {
     // Stride 3: every third value is an element; the values between stay as they are.
-    const Shape dims = {6, 10};
-    const std::size_t T = 60;
-    for (int sign : {3, -3}) {
-        Signal dense = random_signal(T, 9);
-        std::vector<double> re(3 * T, 7.0), im(3 * T, -7.0);
-        for (std::size_t k = 0; k < T; ++k) {
-            re[3 * k] = dense.re[k];
-            im[3 * k] = dense.im[k];
-        }
-        ASSERT_EQ(fftn(2, dims.data(), re.data(), im.data(), sign, -1), 0);
-        ASSERT_EQ(fftn(2, dims.data(), dense.re.data(), dense.im.data(), sign > 0 ? 1 : -1, -1), 0);
-        for (std::size_t k = 0; k < 3 * T; ++k) {
-            if (k % 3 == 0) {
-                EXPECT_NEAR(re[k], dense.re[k / 3], 1e-15);
-                EXPECT_NEAR(im[k], dense.im[k / 3], 1e-15);
-            } else {
-                EXPECT_EQ(re[k], 7.0);
-                EXPECT_EQ(im[k], -7.0);
+    for (const Shape& dims : {Shape{6, 10}, Shape{16, 12}, Shape{7, 8}, Shape{64}}) {
+        const std::size_t T = count_of(dims);
+        for (int sign : {3, -3}) {
+            Signal dense = random_signal(T, 9);
+            std::vector<double> re(3 * T, 7.0), im(3 * T, -7.0);
+            for (std::size_t k = 0; k < T; ++k) {
+                re[3 * k] = dense.re[k];
+                im[3 * k] = dense.im[k];
+            }
+            ASSERT_EQ(
+                fftn(static_cast<int>(dims.size()), dims.data(), re.data(), im.data(), sign, -1),
+                0);
+            ASSERT_EQ(fftn(static_cast<int>(dims.size()), dims.data(), dense.re.data(),
+                           dense.im.data(), sign > 0 ? 1 : -1, -1),
+                      0);
+            for (std::size_t k = 0; k < 3 * T; ++k) {
+                if (k % 3 == 0) {
+                    EXPECT_NEAR(re[k], dense.re[k / 3], 1e-15);
+                    EXPECT_NEAR(im[k], dense.im[k / 3], 1e-15);
+                } else {
+                    EXPECT_EQ(re[k], 7.0);
+                    EXPECT_EQ(im[k], -7.0);
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "commands/spectral/spectral.hpp"
 #include "core/commands.hpp"
 #include "numerics/fft.hpp"
 #include "tests/unit/spectral/spectral_test_util.hpp"
@@ -65,6 +66,36 @@ TEST(RVForvard, PlaneWaveComponentsGetTheParaxialTransferFactor) {
         for (std::size_t k = 0; k < in.size(); ++k)
             worst = std::max(worst, std::abs(out[k] - in[k] * factor));
         EXPECT_LT(worst, 1e-9) << c.N << " " << c.a << " " << c.b << " z " << c.z;
+    }
+}
+
+// The transfer step evaluates each squared frequency once for the (up to) four samples that
+// share it; the result must be the per-sample evaluation of the factor, bit for bit:
+// C = ((v/size)^2 + (w/size)^2) * |z| lambda 0.5, phi = (trunc(C) - C) * 6.283185308.
+TEST(SpectralTransfer, EqualsThePerSampleFactor) {
+    for (int N : {8, 9, 16, 15, 10}) {
+        for (double z : {0.37, -0.37, 0.0}) {
+            const double size = 1e-3, lambda = 7e-7;
+            const auto x = random_samples(N, N);
+            std::vector<double> re(N * N), im(N * N);
+            for (int k = 0; k < N * N; ++k) {
+                re[k] = x[k].real();
+                im[k] = x[k].imag();
+            }
+            spectral_transfer(re.data(), im.data(), N, size, lambda, z);
+            const double h = std::fabs(z) * lambda * 0.5;
+            for (int p = 0; p < N; ++p)
+                for (int q = 0; q < N; ++q) {
+                    const double w = (p - N / 2) / size, v = (q - N / 2) / size;
+                    const double C = (v * v + w * w) * h;
+                    const double phi =
+                        (static_cast<double>(static_cast<long long>(C)) - C) * 6.283185308;
+                    const double c = std::cos(phi), s = z >= 0 ? std::sin(phi) : -std::sin(phi);
+                    const cd in = x[p * N + q];
+                    EXPECT_EQ(re[p * N + q], in.real() * c - in.imag() * s) << N << " " << p;
+                    EXPECT_EQ(im[p * N + q], in.imag() * c + in.real() * s) << N << " " << q;
+                }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
+#include "numerics/fft.hpp"
 
 namespace rv {
 namespace {
@@ -130,6 +131,43 @@ TEST(SpectralFrame, NoLeakOnAnyPath) {
     one.reset();
     F.reset();
     EXPECT_EQ(host::live_arrays(), live);
+}
+
+// A transform the engine cannot carry out is reported after the engine's own message, by every
+// command that uses it (the engine's first buffer is the allocation that fails).
+TEST(SpectralFrame, FailedTransformIsReported) {
+    auto one = scalar(1), half = scalar(0.5);
+    auto F = host::make_field({16, 1, 1e-3, 0, 0});
+    struct Case {
+        const char* name;
+        CommandFn fn;
+        std::vector<const mxArray*> in;
+        long first_engine_allocation;  // work arrays of the command come first
+    };
+    const Case cases[] = {{"RVForvard", RVForvard, {one.get(), F.get()}, 1},
+                          {"RVLensForvard", RVLensForvard, {one.get(), half.get(), F.get()}, 3},
+                          {"RVPipFFT", RVPipFFT, {one.get(), F.get()}, 3}};
+    for (const Case& c : cases) {
+        fft_free();
+        fail_allocation_at(c.first_engine_allocation);
+        testing::internal::CaptureStderr();
+        auto r = call(c.fn, 1, c.in);
+        const std::string err = testing::internal::GetCapturedStderr();
+        fail_allocation_at(0);
+        EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n") << c.name;
+        EXPECT_EQ(r.error, "FFT failed.") << c.name;
+        EXPECT_EQ(r[0], nullptr) << c.name;
+    }
+    // work memory of RVLensForvard and RVPipFFT
+    for (const Case& c : cases) {
+        if (c.first_engine_allocation == 1) continue;
+        for (long k = 1; k < c.first_engine_allocation; ++k) {
+            fail_allocation_at(k);
+            auto r = call(c.fn, 1, c.in);
+            fail_allocation_at(0);
+            EXPECT_EQ(r.error, "Not enough memory.") << c.name << " " << k;
+        }
+    }
 }
 
 }  // namespace
