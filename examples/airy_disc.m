@@ -53,7 +53,7 @@ crop = I(c - 128:c + 127, c - 128:c + 127);
 L = log10(max(crop, 1e-4));         % four decades below the peak
 idx = uint8(round((L + 4) / 4 * 255));
 png = fullfile(pngdir, 'airy_disc.png');
-imwrite(ind2rgb(flipud(idx), hot(256)), png);
+imwrite(flipud(idx), hot(256), png);
 printf('Picture: %s\n', png);
 
 % A pupil of 128 samples across is staircase-shaped; its effective diameter is within about

@@ -57,7 +57,7 @@ small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end
          crop(2:2:end, 2:2:end)) / 4;
 idx = uint8(round(255 * sqrt(small / max(small(:)))));
 png = fullfile(pngdir, 'arago_spot.png');
-imwrite(ind2rgb(flipud(idx), hot(256)), png);
+imwrite(flipud(idx), hot(256), png);
 printf('Picture: %s\n', png);
 
 % The rim is a staircase of 11.7 um steps and the periodic grid repeats the disc 12 mm away;

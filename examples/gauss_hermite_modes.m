@@ -88,7 +88,7 @@ for n = 0:3
     end
 end
 png = fullfile(pngdir, 'gauss_hermite_modes.png');
-imwrite(ind2rgb(uint8(round(255 * img)), hot(256)), png);
+imwrite(uint8(round(255 * img)), hot(256), png);
 printf('Picture: %s\n', png);
 
 % The modes are sampled by 9 samples per waist radius and end far inside the grid: their

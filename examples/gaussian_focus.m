@@ -107,20 +107,20 @@ R_off = 100 * abs(R_meas - R_expected) / abs(R_expected);
 printf('Wave front radius at z = %.0f mm: %.2f mm, expected %.2f mm (%.2f %% off)\n', ...
        1e3 * zc, 1e3 * R_meas, 1e3 * R_expected, R_off);
 
-% Picture: sqrt of the intensity, 4x widened along z, with the analytic +-w(z) in cyan.
+% Picture: sqrt of the intensity, 4x widened along z, with the analytic +-w(z) in cyan (the
+% last entry of the colour map).
 img = kron(sqrt(picture / max(picture(:))), ones(1, 4));
-idx = uint8(round(255 * img));
-rgb = ind2rgb(idx, hot(256));
+idx = uint8(round(254 * img));
 zfine = linspace(zs(1), zs(end), size(img, 2));
 w_an = w0_expected * sqrt(1 + ((zfine - z0_expected) / zR_expected).^2);
 for col = 1:numel(zfine)
     for s = [-1, 1]
         [~, row] = min(abs(xs - s * w_an(col)));
-        rgb(row, col, :) = [0, 1, 1];
+        idx(row, col) = 255;
     end
 end
 png = fullfile(pngdir, 'gaussian_focus.png');
-imwrite(rgb, png);
+imwrite(idx, [hot(255); 0, 1, 1], png);
 printf('Picture: %s\n', png);
 
 % The beam is sampled by at least 5 samples per radius on every plane and its tails are

@@ -108,7 +108,7 @@ img = kron(picture(c - 64:c + 63, :), ones(2, 2));
 img = img(:, 1:256);
 idx = uint8(round(255 * sqrt(img / max(img(:)))));
 png = fullfile(pngdir, 'grin_lens.png');
-imwrite(ind2rgb(flipud(idx), hot(256)), png);
+imwrite(flipud(idx), hot(256), png);
 printf('Picture: %s\n', png);
 
 % The three-point Laplacian slows a beam that is tilted by g x0 (0.4 rad per sample at the

@@ -8,7 +8,7 @@
 % Zernike polynomials.
 %
 % Writes phase_unwrapping.png: the wrapped phase (left, cyclic colours) and the unwrapped
-% wave front (right).
+% wave front (right), over the central half of the grid.
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -53,14 +53,17 @@ printf(['Unwrapped peak to valley: %.4f rad, expected %.4f rad; largest deviatio
         'offset %.6f periods\n'], ...
        pv, pv_expected, worst, periods);
 
-% Picture: every fourth sample (128 x 128 each), the wrapped phase in cyclic colours beside
-% the unwrapped front.
-wr = flipud(wrapped(1:4:end, 1:4:end));
-un = flipud(unwrapped(1:4:end, 1:4:end));
-left = ind2rgb(uint8(round(255 * mod(wr + pi, 2 * pi) / (2 * pi))), hsv(256));
-right = ind2rgb(uint8(round(255 * (un - min(un(:))) / (max(un(:)) - min(un(:))))), jet(256));
+% Picture: the central half of the grid, every second sample (128 x 128 each; coarser
+% sampling would alias the fringes on screen), the wrapped phase in cyclic colours beside the
+% unwrapped front.
+part = N / 4 + 1:2:3 * N / 4;
+wr = flipud(wrapped(part, part));
+un = flipud(unwrapped(part, part));
+% One indexed picture: entries 0..127 of the colour map are cyclic, 128..255 a rainbow.
+left = round(127 * mod(wr + pi, 2 * pi) / (2 * pi));
+right = 128 + round(127 * (un - min(un(:))) / (max(un(:)) - min(un(:))));
 png = fullfile(pngdir, 'phase_unwrapping.png');
-imwrite([left, right], png);
+imwrite(uint8([left, right]), [hsv(128); jet(128)], png);
 printf('Picture: %s\n', png);
 
 % Each sample is referred to the mean of up to three unwrapped neighbours, one of them

@@ -74,7 +74,7 @@ img = carpet(:, cols);
 img = kron(img, ones(2, 2));
 idx = uint8(round(255 * min(img / (2 * mean(img(:))), 1)));
 png = fullfile(pngdir, 'talbot.png');
-imwrite(ind2rgb(idx, hot(256)), png);
+imwrite(idx, hot(256), png);
 printf('Picture: %s\n', png);
 
 % On a grid that holds a whole number of periods the paraxial revival is exact, and the

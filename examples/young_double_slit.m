@@ -55,7 +55,7 @@ small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end
          crop(2:2:end, 2:2:end)) / 4;
 idx = uint8(round(255 * sqrt(small / max(small(:)))));
 png = fullfile(pngdir, 'young_double_slit.png');
-imwrite(ind2rgb(flipud(idx), hot(256)), png);
+imwrite(flipud(idx), hot(256), png);
 printf('Picture: %s\n', png);
 
 % The Fresnel number of one slit, a^2 / (lambda z) = 0.04, is small: the slit pattern is

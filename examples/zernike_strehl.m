@@ -95,7 +95,7 @@ end
 img = [tiles{1}, tiles{2}, tiles{3}; tiles{4}, tiles{5}, tiles{6}];
 idx = uint8(round(255 * min(img, 1)));
 png = fullfile(pngdir, 'zernike_strehl.png');
-imwrite(ind2rgb(idx, hot(256)), png);
+imwrite(idx, hot(256), png);
 printf('Picture: %s\n', png);
 
 % The pupil of 120 samples in radius stands for the disc to a fraction of a percent; the
