@@ -333,6 +333,16 @@ TEST(RVInterpol, NewNumberBelowFiveIsRefused) {
     EXPECT_EQ(host::field_params(five[0]).N, 5);
 }
 
+TEST(RVInterpol, NewNumberTooLargeForMemory) {
+    // 1e10 truncates to the largest int; the output size overflows before anything is allocated
+    auto F = make_field({8});
+    const long before = host::live_arrays();
+    auto out = interpolate({1, 1e10, 0, 0, 0, 1}, F.get());
+    EXPECT_EQ(out.error, "Not enough memory.");
+    EXPECT_EQ(out[0], nullptr);
+    EXPECT_EQ(host::live_arrays(), before);
+}
+
 TEST(RVInterpol, FrameOrderAndMessages) {
     auto F = make_field({8});
     auto s = scalar(1);
