@@ -18,7 +18,8 @@
 %
 % Arguments:
 %   K         - multiplication factor applied to the unwrapped phase
-%   PhaseIn   - real, full, double N x N matrix of phases [rad]
+%   PhaseIn   - real, full, double N x N matrix of phases [rad]; a sparse, single, integer or
+%               logical array is refused ("Input phase array must be a full double array.")
 %
 % Returns:
 %   PhaseOut  - real N x N matrix: K times the unwrapped phase
