@@ -45,8 +45,8 @@ end
 r_meas = mean(ring);
 r_expected = 3.8317 / pi * lambda * f / D;
 off = 100 * abs(r_meas - r_expected) / r_expected;
-printf('Airy first dark ring: %.4f mm, expected 1.22 lambda f / D = %.4f mm (%.2f %% off)\n', ...
-       1e3 * r_meas, 1e3 * r_expected, off);
+fprintf('Airy first dark ring: %.4f mm, expected 1.22 lambda f / D = %.4f mm (%.2f %% off)\n', ...
+        1e3 * r_meas, 1e3 * r_expected, off);
 
 % Picture: the central 256 x 256 samples (+-2 mm), y upwards, log10 of the intensity.
 crop = I(c - 128:c + 127, c - 128:c + 127);
@@ -54,7 +54,7 @@ L = log10(max(crop, 1e-4));         % four decades below the peak
 idx = uint8(round((L + 4) / 4 * 255));
 png = fullfile(pngdir, 'airy_disc.png');
 imwrite(flipud(idx), hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % A pupil of 128 samples across is staircase-shaped; its effective diameter is within about
 % half a sample of D (0.4 %), which moves the ring by the same fraction.

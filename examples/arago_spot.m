@@ -45,11 +45,11 @@ r_expected = 2.4048 * z / ((2 * pi / lambda) * a);
 
 I_off = 100 * abs(I_axis - 1);
 r_off = 100 * abs(r_meas - r_expected) / r_expected;
-printf('Arago spot: on-axis intensity %.4f of the incident, expected 1 (%.2f %% off)\n', ...
-       I_axis, I_off);
-printf(['Spot radius to its first dark ring: %.4f mm, expected 2.405 z / (k a) = %.4f mm ', ...
-        '(%.2f %% off)\n'], ...
-       1e3 * r_meas, 1e3 * r_expected, r_off);
+fprintf('Arago spot: on-axis intensity %.4f of the incident, expected 1 (%.2f %% off)\n', ...
+        I_axis, I_off);
+fprintf(['Spot radius to its first dark ring: %.4f mm, expected 2.405 z / (k a) = %.4f mm ', ...
+         '(%.2f %% off)\n'], ...
+        1e3 * r_meas, 1e3 * r_expected, r_off);
 
 % Picture: the central 512 x 512 samples (6 mm), averaged 2 x 2, y upwards.
 crop = I(c - 256:c + 255, c - 256:c + 255);
@@ -58,7 +58,7 @@ small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end
 idx = uint8(round(255 * sqrt(small / max(small(:)))));
 png = fullfile(pngdir, 'arago_spot.png');
 imwrite(flipud(idx), hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The rim is a staircase of 11.7 um steps and the periodic grid repeats the disc 12 mm away;
 % each moves the spot intensity by a few tenths of a percent. J0^2 is the near-axis form of

@@ -36,9 +36,9 @@ R_peak = R_at(stack(p_short), lambda0);
 Y = (nH / nL)^(2 * p_short) * ns;
 R_peak_expected = ((n0 - Y) / (n0 + Y))^2;
 peak_off = 100 * abs((1 - R_peak) - (1 - R_peak_expected)) / (1 - R_peak_expected);
-printf(['Bragg mirror, %d pairs: peak reflectance %.6f, expected ((n0 - Y)/(n0 + Y))^2 = %.6f ', ...
-        '(1 - R = %.4e against %.4e)\n'], ...
-       p_short, R_peak, R_peak_expected, 1 - R_peak, 1 - R_peak_expected);
+fprintf(['Bragg mirror, %d pairs: peak reflectance %.6f, expected ((n0 - Y)/(n0 + Y))^2 ', ...
+         '= %.6f (1 - R = %.4e against %.4e)\n'], ...
+        p_short, R_peak, R_peak_expected, 1 - R_peak, 1 - R_peak_expected);
 
 % Stop band of 60 pairs: where R falls below 0.999 on either side of the design wavenumber.
 p_long = 60;
@@ -69,9 +69,9 @@ dg_expected = 4 / pi * asin((nH - nL) / (nH + nL));
 bw = lambda0 / g_lo - lambda0 / g_hi;
 bw_expected = lambda0 / (1 - dg_expected / 2) - lambda0 / (1 + dg_expected / 2);
 band_off = 100 * abs(dg - dg_expected) / dg_expected;
-printf(['Stop band, %d pairs: %.1f nm wide (%.1f to %.1f nm), expected from ', ...
-        '(4/pi) asin((nH-nL)/(nH+nL)): %.1f nm (%.2f %% off in wavenumber)\n'], ...
-       p_long, 1e9 * bw, 1e9 * lambda0 / g_hi, 1e9 * lambda0 / g_lo, 1e9 * bw_expected, band_off);
+fprintf(['Stop band, %d pairs: %.1f nm wide (%.1f to %.1f nm), expected from ', ...
+         '(4/pi) asin((nH-nL)/(nH+nL)): %.1f nm (%.2f %% off in wavenumber)\n'], ...
+        p_long, 1e9 * bw, 1e9 * lambda0 / g_hi, 1e9 * lambda0 / g_lo, 1e9 * bw_expected, band_off);
 
 % Picture: reflectance against wavelength, through gnuplot where Octave has it; otherwise
 % (or if plotting fails) the two curves are drawn into a bitmap directly.
@@ -115,7 +115,7 @@ if ~plotted
     end
     imwrite(img, png);
 end
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The peak follows from the formula to rounding (the wave number's 2 pi is cut to 6.2831852,
 % which detunes the layers by 1e-8). Near an edge the decay per pair grows as the square root

@@ -64,17 +64,17 @@ for n = 0:3
         expected_lag = mod((m + n) * pi / 4 + pi, 2 * pi) - pi;
         worst_gouy = max(worst_gouy, abs(mod(lag - expected_lag + pi, 2 * pi) - pi));
         if n == 2 && m == 3
-            printf(['TEM(3,2): radii %.4f / %.4f mm, expected w0 sqrt(2m+1) = %.4f, ', ...
-                    'w0 sqrt(2n+1) = %.4f mm\n'], ...
-                   1e3 * wx, 1e3 * wy, 1e3 * w0 * sqrt(7), 1e3 * w0 * sqrt(5));
-            printf(['TEM(3,2) after zR: radii %.4f / %.4f mm (x sqrt 2 expected), Gouy lag ', ...
-                    'behind TEM(0,0) %.4f rad, expected 5 pi / 4 = %.4f rad\n'], ...
-                   1e3 * gx, 1e3 * gy, mod(lag, 2 * pi), 5 * pi / 4);
+            fprintf(['TEM(3,2): radii %.4f / %.4f mm, expected w0 sqrt(2m+1) = %.4f, ', ...
+                     'w0 sqrt(2n+1) = %.4f mm\n'], ...
+                    1e3 * wx, 1e3 * wy, 1e3 * w0 * sqrt(7), 1e3 * w0 * sqrt(5));
+            fprintf(['TEM(3,2) after zR: radii %.4f / %.4f mm (x sqrt 2 expected), Gouy lag ', ...
+                     'behind TEM(0,0) %.4f rad, expected 5 pi / 4 = %.4f rad\n'], ...
+                    1e3 * gx, 1e3 * gy, mod(lag, 2 * pi), 5 * pi / 4);
         end
     end
 end
-printf('Sixteen modes: radii within %.1e %% of w0 sqrt(2m+1), Gouy phases within %.1e rad\n', ...
-       worst_w, worst_gouy);
+fprintf('Sixteen modes: radii within %.1e %% of w0 sqrt(2m+1), Gouy phases within %.1e rad\n', ...
+        worst_w, worst_gouy);
 
 % Picture: 4 x 4 tiles of 64 x 64 (2 x 2 averages of the 128 grid), n = 0 at the bottom.
 img = zeros(256, 256);
@@ -89,7 +89,7 @@ for n = 0:3
 end
 png = fullfile(pngdir, 'gauss_hermite_modes.png');
 imwrite(uint8(round(255 * img)), hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The modes are sampled by 9 samples per waist radius and end far inside the grid: their
 % second moments and overlaps are exact to well below these bounds.

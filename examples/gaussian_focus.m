@@ -82,14 +82,14 @@ w0c = sqrt(pc(3) - pc(2)^2 / (4 * pc(1)));
 
 w_off = 100 * abs(w0 - w0_expected) / w0_expected;
 z_off = abs(z0 - z0_expected) / zR_expected;
-printf('Gaussian waist: %.2f um, expected w1 / sqrt(1 + (zR1/f)^2) = %.2f um (%.2f %% off)\n', ...
-       1e6 * w0, 1e6 * w0_expected, w_off);
-printf('Waist position: %.2f mm behind the lens, expected %.2f mm (f = %.0f mm); %.3f zR off\n', ...
-       1e3 * z0, 1e3 * z0_expected, 1e3 * f, z_off);
-printf('Rayleigh range of the fit: %.2f mm, expected pi w0^2 / lambda = %.2f mm\n', ...
-       1e3 * zR, 1e3 * zR_expected);
-printf('RVLensFresnel (core fit): waist %.2f um at %.2f mm; RVLensForvard core fit: %.2f um\n', ...
-       1e6 * w0c, 1e3 * z0c, 1e6 * min(w_core));
+fprintf('Gaussian waist: %.2f um, expected w1 / sqrt(1 + (zR1/f)^2) = %.2f um (%.2f %% off)\n', ...
+        1e6 * w0, 1e6 * w0_expected, w_off);
+fprintf('Waist position: %.2f mm from the lens, expected %.2f mm (f = %.0f mm), %.3f zR off\n', ...
+        1e3 * z0, 1e3 * z0_expected, 1e3 * f, z_off);
+fprintf('Rayleigh range of the fit: %.2f mm, expected pi w0^2 / lambda = %.2f mm\n', ...
+        1e3 * zR, 1e3 * zR_expected);
+fprintf('RVLensFresnel (core fit): waist %.2f um at %.2f mm; RVLensForvard core fit: %.2f um\n', ...
+        1e6 * w0c, 1e3 * z0c, 1e6 * min(w_core));
 
 % Wave front in normal coordinates at z = 0.20 m (converging: negative radius).
 zc = 0.20;
@@ -104,8 +104,8 @@ R_meas = (2 * pi / lambda) / (2 * curv);
 u = zc - z0_expected;
 R_expected = u * (1 + (zR_expected / u)^2);
 R_off = 100 * abs(R_meas - R_expected) / abs(R_expected);
-printf('Wave front radius at z = %.0f mm: %.2f mm, expected %.2f mm (%.2f %% off)\n', ...
-       1e3 * zc, 1e3 * R_meas, 1e3 * R_expected, R_off);
+fprintf('Wave front radius at z = %.0f mm: %.2f mm, expected %.2f mm (%.2f %% off)\n', ...
+        1e3 * zc, 1e3 * R_meas, 1e3 * R_expected, R_off);
 
 % Picture: sqrt of the intensity, 4x widened along z, with the analytic +-w(z) in cyan (the
 % last entry of the colour map).
@@ -121,7 +121,7 @@ for col = 1:numel(zfine)
 end
 png = fullfile(pngdir, 'gaussian_focus.png');
 imwrite(idx, [hot(255); 0, 1, 1], png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The beam is sampled by at least 5 samples per radius on every plane and its tails are
 % far inside the grid, so the widths are good to a small fraction of a percent.
@@ -136,7 +136,7 @@ end
 % they widen the waist by about 0.8 % and move it by about 0.05 zR.
 wc_off = 100 * abs(w0c - w0_expected) / w0_expected;
 zc_off = abs(z0c - z0_expected) / zR_expected;
-printf('RVLensFresnel waist %.2f %% and %.3f zR off the analytic beam\n', wc_off, zc_off);
+fprintf('RVLensFresnel waist %.2f %% and %.3f zR off the analytic beam\n', wc_off, zc_off);
 if wc_off > 1.5 || zc_off > 0.07
     error('gaussian_focus: RVLensFresnel waist %.2f um at %.2f mm is off the analytic beam', ...
           1e6 * w0c, 1e3 * z0c);

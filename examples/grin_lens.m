@@ -51,9 +51,9 @@ for t = 1:4
     B = RVSteps(dz, ns, ones(N) * (1 + delta), B);
 end
 rate = angle(B(c, c) / A(c, c)) / (k * delta * 4 * ns * dz);
-printf(['RVSteps adds %.4f of the phase k (n - 1) dz of a uniform medium (1 expected); ', ...
-        'the index contrast is scaled by 1/%.4f\n'], ...
-       rate, rate);
+fprintf(['RVSteps adds %.4f of the phase k (n - 1) dz of a uniform medium (1 expected); ', ...
+         'the index contrast is scaled by 1/%.4f\n'], ...
+        rate, rate);
 
 n_rel = 1 - 0.5 * g^2 * (X.^2 + Y.^2);       % n / n0
 n_run = 1 + (n_rel - 1) / rate;
@@ -98,10 +98,10 @@ pitch_meas = 2 * (cross(2) - cross(1));
 refocus = foci(2) - foci(1);
 p_off = 100 * abs(pitch_meas - pitch) / pitch;
 r_off = 100 * abs(refocus - pitch / 2) / (pitch / 2);
-printf('GRIN pitch (centroid period): %.3f mm, expected 2 pi / g = %.3f mm (%.2f %% off)\n', ...
-       1e3 * pitch_meas, 1e3 * pitch, p_off);
-printf('Refocusing period (between foci): %.3f mm, expected pi / g = %.3f mm (%.2f %% off)\n', ...
-       1e3 * refocus, 1e3 * pitch / 2, r_off);
+fprintf('GRIN pitch (centroid period): %.3f mm, expected 2 pi / g = %.3f mm (%.2f %% off)\n', ...
+        1e3 * pitch_meas, 1e3 * pitch, p_off);
+fprintf('Refocusing period (between foci): %.3f mm, expected pi / g = %.3f mm (%.2f %% off)\n', ...
+        1e3 * refocus, 1e3 * pitch / 2, r_off);
 
 % Picture: the central 128 rows (0.2 mm) doubled, 129 planes widened 2x (cut to 256), +x up.
 img = kron(picture(c - 64:c + 63, :), ones(2, 2));
@@ -109,7 +109,7 @@ img = img(:, 1:256);
 idx = uint8(round(255 * sqrt(img / max(img(:)))));
 png = fullfile(pngdir, 'grin_lens.png');
 imwrite(flipud(idx), hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The three-point Laplacian slows a beam that is tilted by g x0 (0.4 rad per sample at the
 % axis) and focused to 4 samples; with the step length that lengthens the period by about

@@ -47,11 +47,11 @@ periods = dev(c, c) / (2 * pi);
 worst = max(abs(dev(:) - dev(c, c)));
 pv = max(unwrapped(:)) - min(unwrapped(:));
 pv_expected = max(truth(:)) - min(truth(:));
-printf('Wave front: %.1f waves peak to valley, largest step between neighbours %.2f rad\n', ...
-       pv_expected / (2 * pi), steps);
-printf(['Unwrapped peak to valley: %.4f rad, expected %.4f rad; largest deviation %.1e rad, ', ...
-        'offset %.6f periods\n'], ...
-       pv, pv_expected, worst, periods);
+fprintf('Wave front: %.1f waves peak to valley, largest step between neighbours %.2f rad\n', ...
+        pv_expected / (2 * pi), steps);
+fprintf(['Unwrapped peak to valley: %.4f rad, expected %.4f rad; largest deviation %.1e rad, ', ...
+         'offset %.6f periods\n'], ...
+        pv, pv_expected, worst, periods);
 
 % Picture: the central half of the grid, every second sample (128 x 128 each; coarser
 % sampling would alias the fringes on screen), the wrapped phase in cyclic colours beside the
@@ -64,7 +64,7 @@ left = round(127 * mod(wr + pi, 2 * pi) / (2 * pi));
 right = 128 + round(127 * (un - min(un(:))) / (max(un(:)) - min(un(:))));
 png = fullfile(pngdir, 'phase_unwrapping.png');
 imwrite(uint8([left, right]), [hsv(128); jet(128)], png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % Each sample is referred to the mean of up to three unwrapped neighbours, one of them
 % diagonal; with every step below pi/2 its distance to that mean stays below pi, so the

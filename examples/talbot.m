@@ -62,10 +62,10 @@ cc = corrcoef(I(N / 2 + 1, :), circshift(ref, [0, spp / 2]));
 half_corr = cc(1, 2);
 
 off = 100 * abs(z_best - zT) / zT;
-printf('Talbot self-image: %.2f mm, expected 2 d^2 / lambda = %.2f mm (%.3f %% off)\n', ...
-       1e3 * z_best, 1e3 * zT, off);
-printf('Correlation with the grating: %.4f at z_T; with it shifted by d/2: %.4f at z_T/2\n', ...
-       max(s), half_corr);
+fprintf('Talbot self-image: %.2f mm, expected 2 d^2 / lambda = %.2f mm (%.3f %% off)\n', ...
+        1e3 * z_best, 1e3 * zT, off);
+fprintf('Correlation with the grating: %.4f at z_T; with it shifted by d/2: %.4f at z_T/2\n', ...
+        max(s), half_corr);
 
 % Picture: two periods across (128 samples, widened 2x), 128 planes down, stretched 2x; the
 % colour scale saturates at twice the mean intensity so that the fine structure shows.
@@ -75,7 +75,7 @@ img = kron(img, ones(2, 2));
 idx = uint8(round(255 * min(img / (2 * mean(img(:))), 1)));
 png = fullfile(pngdir, 'talbot.png');
 imwrite(idx, hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % On a grid that holds a whole number of periods the paraxial revival is exact, and the
 % intensity is symmetric about z_T, so the parabola through the best three planes of the 1 %

@@ -45,8 +45,8 @@ shift = 0.5 * (S(k - 1) - S(k + 1)) / (S(k - 1) - 2 * S(k) + S(k + 1));
 period = 1 / ((k - 1 + shift) / (pad * dx));
 expected = lambda * z / d;
 off = 100 * abs(period - expected) / expected;
-printf('Young fringe spacing: %.4f mm, expected lambda z / d = %.4f mm (%.2f %% off)\n', ...
-       1e3 * period, 1e3 * expected, off);
+fprintf('Young fringe spacing: %.4f mm, expected lambda z / d = %.4f mm (%.2f %% off)\n', ...
+        1e3 * period, 1e3 * expected, off);
 
 % Picture: central 512 x 512 samples (8 mm), averaged 2 x 2 down to 256 x 256, y upwards.
 c = N / 2 + 1;
@@ -56,7 +56,7 @@ small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end
 idx = uint8(round(255 * sqrt(small / max(small(:)))));
 png = fullfile(pngdir, 'young_double_slit.png');
 imwrite(flipud(idx), hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The Fresnel number of one slit, a^2 / (lambda z) = 0.04, is small: the slit pattern is
 % nearly Fraunhofer and its residual phase shifts the fringe line by far less than 1 %.

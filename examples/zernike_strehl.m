@@ -65,9 +65,9 @@ worst_marechal = 0;
 for t = 1:ncase + 1
     e_ex = 100 * abs(S_rv(t) - S_ex(t)) / S_ex(t);
     e_mar = 100 * abs(S_rv(t) - S_mar(t)) / S_mar(t);
-    printf(['Strehl, %-12s: %.4f, Marechal exp(-sigma^2) = %.4f (%.2f %% off), ', ...
-            'exact pupil mean %.4f (%.2f %% off)\n'], ...
-           names{t}, S_rv(t), S_mar(t), e_mar, S_ex(t), e_ex);
+    fprintf(['Strehl, %-12s: %.4f, Marechal exp(-sigma^2) = %.4f (%.2f %% off), ', ...
+             'exact pupil mean %.4f (%.2f %% off)\n'], ...
+            names{t}, S_rv(t), S_mar(t), e_mar, S_ex(t), e_ex);
     worst_exact = max(worst_exact, e_ex);
     worst_marechal = max(worst_marechal, e_mar);
 end
@@ -96,7 +96,7 @@ img = [tiles{1}, tiles{2}, tiles{3}; tiles{4}, tiles{5}, tiles{6}];
 idx = uint8(round(255 * min(img, 1)));
 png = fullfile(pngdir, 'zernike_strehl.png');
 imwrite(idx, hot(256), png);
-printf('Picture: %s\n', png);
+fprintf('Picture: %s\n', png);
 
 % The pupil of 120 samples in radius stands for the disc to a fraction of a percent; the
 % Marechal approximation itself is good to O(sigma^4), a few percent at lambda/14.
