@@ -505,6 +505,72 @@ RV_INLINE void strided_pass_any(int p, T* R, T* I, std::ptrdiff_t col, std::ptrd
     }
 }
 
+// One group (offset m of a pass of radix p, L = K/p) of a block of strided transforms.
+template <class T, bool Unit>
+RV_INLINE void strided_group(int p, T* R, T* I, std::ptrdiff_t base, std::ptrdiff_t dist,
+                             std::size_t lanes, std::ptrdiff_t s, const T* wr, const T* wi,
+                             std::size_t L, std::size_t m, bool rot, int sigma) {
+    const bool r = rot && m > 0;
+    const T* a = r ? wr + m : wr;
+    const T* b = r ? wi + m : wi;
+    switch (p) {
+        case 2:
+            if (r)
+                bfly<T, 2, false, true, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            else
+                bfly<T, 2, false, false, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            break;
+        case 3:
+            if (r)
+                bfly<T, 3, false, true, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            else
+                bfly<T, 3, false, false, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            break;
+        case 4:
+            if (r)
+                bfly<T, 4, false, true, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            else
+                bfly<T, 4, false, false, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            break;
+        default:
+            if (r)
+                bfly<T, 5, false, true, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            else
+                bfly<T, 5, false, false, Unit>(R, I, base, dist, lanes, s, a, b, L, sigma);
+            break;
+    }
+}
+
+// Two consecutive passes (radix p1 at length K, then p2 at K/p1) of a block of strided
+// transforms in one sweep: the p2 groups of the first pass at offsets m2 + r*K/(p1 p2) produce
+// exactly the inputs of the second pass's groups at offset m2 in each of the p1 sub-blocks, so
+// both run while those p1*p2 rows are in cache. The arithmetic is that of the two passes.
+template <class T, bool Unit>
+RV_INLINE void strided_pair(T* R, T* I, std::ptrdiff_t col, std::ptrdiff_t inc, std::size_t n,
+                            std::size_t K, int p1, int p2, std::size_t lanes, std::ptrdiff_t s,
+                            const T* wr1, const T* wi1, bool rot1, const T* wr2, const T* wi2,
+                            bool rot2, int sigma) {
+    const std::size_t L1 = K / static_cast<std::size_t>(p1);
+    const std::size_t L2 = L1 / static_cast<std::size_t>(p2);
+    const std::ptrdiff_t d1 = static_cast<std::ptrdiff_t>(L1) * inc;
+    const std::ptrdiff_t d2 = static_cast<std::ptrdiff_t>(L2) * inc;
+    for (std::size_t g = 0; g < n / K; ++g) {
+        const std::ptrdiff_t top = col + static_cast<std::ptrdiff_t>(g * K) * inc;
+        for (std::size_t m2 = 0; m2 < L2; ++m2) {
+            for (int r = 0; r < p2; ++r) {
+                const std::size_t m = m2 + static_cast<std::size_t>(r) * L2;
+                strided_group<T, Unit>(p1, R, I, top + static_cast<std::ptrdiff_t>(m) * inc, d1,
+                                       lanes, s, wr1, wi1, L1, m, rot1, sigma);
+            }
+            for (int r = 0; r < p1; ++r) {
+                const std::size_t start = static_cast<std::size_t>(r) * L1 + m2;
+                strided_group<T, Unit>(p2, R, I, top + static_cast<std::ptrdiff_t>(start) * inc, d2,
+                                       lanes, s, wr2, wi2, L2, m2, rot2, sigma);
+            }
+        }
+    }
+}
+
 // For the general driver: one kernel call with a rotation factor common to all lanes.
 template <class T, bool Rot>
 void pass_broadcast(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist, std::size_t lanes,
@@ -731,15 +797,28 @@ RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma,
             const std::size_t lanes = (d.lanes - a0 < kLaneBlock) ? d.lanes - a0 : kLaneBlock;
             const std::ptrdiff_t col = slab + static_cast<std::ptrdiff_t>(a0) * s;
             std::size_t K = n;
-            for (int i = 0; i < d.nf; ++i) {
-                const bool rot = (i + 1 < d.nf);
+            int i = 0;
+            for (; i + 1 < d.nf; i += 2) {
+                // passes in pairs: half the sweeps over a block too large for the cache
+                const bool rot2 = (i + 2 < d.nf);
+                if (s == 1)
+                    strided_pair<T, true>(R, I, col, d.inc, n, K, f[i], f[i + 1], lanes, 1,
+                                          tr + off[i], ti + off[i], true, tr + off[i + 1],
+                                          ti + off[i + 1], rot2, sigma);
+                else
+                    strided_pair<T, false>(R, I, col, d.inc, n, K, f[i], f[i + 1], lanes, s,
+                                           tr + off[i], ti + off[i], true, tr + off[i + 1],
+                                           ti + off[i + 1], rot2, sigma);
+                K /= static_cast<std::size_t>(f[i]) * static_cast<std::size_t>(f[i + 1]);
+            }
+            if (i < d.nf) {
+                const bool rot = false;  // the last pass
                 if (s == 1)
                     strided_pass_any<T, true>(f[i], R, I, col, d.inc, n, K, lanes, 1, tr + off[i],
                                               ti + off[i], rot, sigma);
                 else
                     strided_pass_any<T, false>(f[i], R, I, col, d.inc, n, K, lanes, s, tr + off[i],
                                                ti + off[i], rot, sigma);
-                K /= static_cast<std::size_t>(f[i]);
             }
             permute_square(R, I, col, d.inc, lanes, s, f, d.nf, d.nsquare);
         }
