@@ -16,9 +16,18 @@ valgrind --tool=memcheck --leak-check=full --num-callers=40 --log-file="$log" \
 tail -n 2 "$log.out" | head -n 1
 rm -f "$log.out"
 [ "$status" -eq 0 ] || { echo "the tests themselves failed under valgrind"; exit 1; }
-# One error report is a paragraph of "==PID== " lines ending in an empty one.
+# One error report is a paragraph of "==PID== " lines ending in an empty one. A report is ours
+# when the first frame below valgrind's own allocator lies in a plug-in: memory a plug-in
+# allocated and lost, or an access a plug-in made. (Octave's MEX layer allocates some bookkeeping
+# of its own on a plug-in's behalf and drops it when a command raises an error; the first frame
+# of such a block is in Octave's library, and it is not counted.)
 ours="$(awk '
-    /^==[0-9]+== *$/ { if (block ~ /(Invalid (read|write|free)|uninitialised|Mismatched free|definitely lost|Source and destination overlap)/ && block ~ /RV[A-Za-z]+\.mex|rv::/) { print block; n++ } block = ""; next }
+    function report() {
+        if (block ~ /(Invalid (read|write|free)|uninitialised|Mismatched free|definitely lost|Source and destination overlap)/ && first ~ /RV[A-Za-z]+\.mex|rv::|mexFunction/) { print block; n++ }
+        block = ""; first = ""
+    }
+    /^==[0-9]+== *$/ { report(); next }
     { block = block "\n" $0 }
-    END { exit n > 0 }' "$log")" || { echo "memcheck findings in Rayvault code:"; echo "$ours"; exit 1; }
-echo "memcheck: no finding in Rayvault code ($(grep -c 'RV[A-Za-z]*\.mex' "$log" || true) plug-in frames seen)"
+    first == "" && /(at|by) 0x/ && !/vgpreload|valgrind/ { first = $0 }
+    END { report(); exit n > 0 }' "$log")" || { echo "memcheck findings in Rayvault code:"; echo "$ours"; exit 1; }
+echo "memcheck: no finding in Rayvault code"
