@@ -5,42 +5,43 @@ function outdir = rayvault_build(outdir)
 %   rayvault_build(outdir)    builds into outdir
 %
 % Works in GNU Octave (needs the octave-dev package for mkoctfile) and in MATLAB (needs a
-% C++17 compiler set up for mex). Every command becomes one plug-in RVName.<mexext> in outdir;
-% the help texts are copied beside them. Add outdir to the path afterwards, as printed.
+% C++17 compiler set up for mex: mex -setup C++). Every command becomes one plug-in
+% RVName.<mexext> in outdir, with its help text beside it. The shared code is compiled once.
+% Add outdir to the path afterwards, as printed at the end.
 
   root = fileparts(mfilename('fullpath'));
   if nargin < 1 || isempty(outdir)
     outdir = fullfile(root, 'mex');
   end
-  if ~exist(outdir, 'dir')
-    mkdir(outdir);
+  objdir = fullfile(outdir, 'obj');
+  if ~exist(objdir, 'dir')
+    mkdir(objdir);
   end
   is_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
+  include = ['-I' root];
 
-  common = [list_sources(fullfile(root, 'core'), '*.cpp'), ...
-            list_sources(fullfile(root, 'numerics'), '*.cpp'), ...
-            {fullfile(root, 'host', 'mex', 'mex_entry.cpp')}];
+  common = compile_objects([list_sources(fullfile(root, 'core')), ...
+                            list_sources(fullfile(root, 'numerics'))], objdir, include, is_octave);
+  entry = fullfile(root, 'host', 'mex', 'mex_entry.cpp');
   subs = dir(fullfile(root, 'commands'));
   subs = subs([subs.isdir] & ~strncmp({subs.name}, '.', 1));
   count = 0;
   for s = 1:numel(subs)
     folder = fullfile(root, 'commands', subs(s).name);
-    files = dir(fullfile(folder, '*.cpp'));
-    names = {files.name};
+    files = list_sources(folder);
+    [~, names] = cellfun(@fileparts, files, 'UniformOutput', false);
     is_cmd = strncmp(names, 'RV', 2);
-    shared = cellfun(@(n) fullfile(folder, n), names(~is_cmd), 'UniformOutput', false);
+    shared = compile_objects(files(~is_cmd), objdir, include, is_octave);
     for c = find(is_cmd)
-      [~, name] = fileparts(names{c});
-      srcs = [{fullfile(folder, names{c})}, shared, common];
-      args = {['-DRV_COMMAND=' name], ['-I' root]};
-      if is_octave
-        args = [args, {'-o', fullfile(outdir, [name '.mex'])}, srcs];
-      else
-        args = [args, {'CXXFLAGS=$CXXFLAGS -std=c++17', '-outdir', outdir, ...
-                       '-output', name}, srcs];
-      end
+      name = names{c};
       fprintf('Building %s\n', name);
-      mex(args{:});
+      args = [{['-DRV_COMMAND=' name], include}, flags(is_octave)];
+      if is_octave
+        args = [args, {'-o', fullfile(outdir, [name '.mex'])}];
+      else
+        args = [args, {'-outdir', outdir, '-output', name}];
+      end
+      mex(args{:}, files{c}, entry, shared{:}, common{:});
       count = count + 1;
     end
   end
@@ -52,7 +53,30 @@ function outdir = rayvault_build(outdir)
   fprintf('Add it to the path with:  addpath(''%s'')\n', outdir);
 end
 
-function list = list_sources(folder, pattern)
-  files = dir(fullfile(folder, pattern));
+function f = flags(is_octave)
+  if is_octave
+    f = {};
+  else
+    f = {'CXXFLAGS=$CXXFLAGS -std=c++17'};
+  end
+end
+
+function objs = compile_objects(srcs, objdir, include, is_octave)
+  objs = cell(1, numel(srcs));
+  if ispc, ext = '.obj'; else, ext = '.o'; end
+  for k = 1:numel(srcs)
+    [~, base] = fileparts(srcs{k});
+    objs{k} = fullfile(objdir, [base ext]);
+    if is_octave
+      mex('-c', include, srcs{k}, '-o', objs{k});
+    else
+      f = flags(false);
+      mex('-c', include, f{:}, '-outdir', objdir, srcs{k});
+    end
+  end
+end
+
+function list = list_sources(folder)
+  files = dir(fullfile(folder, '*.cpp'));
   list = cellfun(@(n) fullfile(folder, n), {files.name}, 'UniformOutput', false);
 end

@@ -18,4 +18,4 @@ octave-cli --no-gui --norc --quiet --eval "
   assert(RVPhase(F), zeros(8));
   printf('build script: %d plug-ins\n', numel(srcs));
 " > "$tmp/log" 2>&1 || { cat "$tmp/log"; exit 1; }
-tail -n 1 "$tmp/log"
+grep "build script:" "$tmp/log"
