@@ -593,46 +593,33 @@ void pass_broadcast(T* R, T* I, int p, std::ptrdiff_t base, std::ptrdiff_t dist,
 
 // ---- permutation, stage 1: the square factors ------------------------------------------------
 // After the passes, index k of a transform is (top X, middle y, bottom Z) with
-// k = X*Q*S + y*S + Z. The element with digit tuples (D above, E below) belongs where the two
-// tuples are exchanged and read in reverse order: a swap of pairs.
-struct Odometer {
-    int nd;
-    const int* radix;  // radices s_1 .. s_a
-    int digit[kMaxFactors];
-    std::size_t val, rev;                              // Z-reading and X-reading of the tuple
-    std::size_t wval[kMaxFactors], wrev[kMaxFactors];  // digit weights of the two readings
-    void init(int a, const int* r) {
-        nd = a;
-        radix = r;
-        std::size_t w = 1;
-        for (int i = 0; i < a; ++i) {
-            wval[i] = w;
-            w *= static_cast<std::size_t>(r[i]);
-        }
-        w = 1;
-        for (int i = a - 1; i >= 0; --i) {
-            wrev[i] = w;
-            w *= static_cast<std::size_t>(r[i]);
-        }
-        reset();
+// k = X*Q*S + y*S + Z. A tuple of square-factor digits d_1 .. d_a (d_i < s_i) reads as
+// val = sum d_i * s_1 ... s_(i-1) at the bottom and as rev = sum d_i * s_(i+1) ... s_a at the
+// top. The element at (rev(D), y, val(E)) belongs at (rev(E), y, val(D)): a swap of pairs.
+
+// rev of the tuple whose val is v, for v = 0 .. S-1, into `rev` (S entries), counted with an
+// odometer over the digits. Returns S.
+std::size_t square_reversal(const int* f, int nsquare, int* rev) {
+    std::size_t wrev[kMaxFactors], S = 1;
+    for (int i = nsquare - 1; i >= 0; --i) {
+        wrev[i] = S;
+        S *= static_cast<std::size_t>(f[i]);
     }
-    void reset() {
-        for (int i = 0; i < nd; ++i) digit[i] = 0;
-        val = rev = 0;
-    }
-    void next() {
-        for (int i = 0; i < nd; ++i) {
-            if (++digit[i] < radix[i]) {
-                val += wval[i];
-                rev += wrev[i];
-                return;
+    int digit[kMaxFactors] = {0};
+    std::size_t r = 0;
+    for (std::size_t v = 0; v < S; ++v) {
+        rev[v] = static_cast<int>(r);
+        for (int i = 0; i < nsquare; ++i) {
+            if (++digit[i] < f[i]) {
+                r += wrev[i];
+                break;
             }
             digit[i] = 0;
-            val -= wval[i] * static_cast<std::size_t>(radix[i] - 1);
-            rev -= wrev[i] * static_cast<std::size_t>(radix[i] - 1);
+            r -= wrev[i] * static_cast<std::size_t>(f[i] - 1);
         }
     }
-};
+    return S;
+}
 
 // Swaps element rows of `lanes` values at lane step `step`; k1, k2 are the element positions.
 template <class T>
@@ -649,31 +636,43 @@ inline void swap_lanes(T* R, T* I, std::ptrdiff_t k1, std::ptrdiff_t k2, std::si
 }
 
 // The square-factor digit reversal of one transform (or a lane block of transforms) starting at
-// base, elements `inc` apart.
+// base, elements `inc` apart; rev from square_reversal, S its length, Q the square-free product.
 template <class T>
 void permute_square(T* R, T* I, std::ptrdiff_t base, std::ptrdiff_t inc, std::size_t lanes,
-                    std::ptrdiff_t step, const int* f, int nf, int nsquare) {
-    if (nsquare == 0) return;
-    std::size_t S = 1, Q = 1;
-    for (int i = 0; i < nsquare; ++i) S *= static_cast<std::size_t>(f[i]);
-    for (int i = nsquare; i < nf - nsquare; ++i) Q *= static_cast<std::size_t>(f[i]);
+                    std::ptrdiff_t step, const int* rev, std::size_t S, std::size_t Q) {
+    if (S <= 1) return;
     const std::size_t QS = Q * S;
-    Odometer D, E;
-    D.init(nsquare, f);
-    E.init(nsquare, f);
-    for (std::size_t d = 0; d < S; ++d, D.next()) {
-        E = D;
-        E.next();
-        for (std::size_t e = d + 1; e < S; ++e, E.next()) {
-            // (top rev(D), bottom val(E)) <-> (top rev(E), bottom val(D))
-            const std::size_t p1 = D.rev * QS + E.val, p2 = E.rev * QS + D.val;
+    for (std::size_t d = 0; d < S; ++d) {
+        const std::size_t rd = static_cast<std::size_t>(rev[d]) * QS;
+        for (std::size_t e = d + 1; e < S; ++e) {
+            const std::size_t p1 = rd + e;
+            const std::size_t p2 = static_cast<std::size_t>(rev[e]) * QS + d;
             for (std::size_t y = 0; y < Q; ++y) {
                 const std::ptrdiff_t k1 = base + static_cast<std::ptrdiff_t>(p1 + y * S) * inc;
                 const std::ptrdiff_t k2 = base + static_cast<std::ptrdiff_t>(p2 + y * S) * inc;
-                swap_lanes(R, I, k1, k2, lanes, step);
+                if (lanes == 1) {
+                    const T r = R[k1], i = I[k1];
+                    R[k1] = R[k2];
+                    I[k1] = I[k2];
+                    R[k2] = r;
+                    I[k2] = i;
+                } else {
+                    swap_lanes(R, I, k1, k2, lanes, step);
+                }
             }
         }
     }
+}
+
+// S and Q of a factor sequence, and the reversal table of its square factors in Perm.
+struct SquarePart {
+    std::size_t S = 1, Q = 1;
+};
+SquarePart square_part(const Dim& d, const int* f) {
+    SquarePart sp;
+    for (int i = d.nsquare; i < d.nf - d.nsquare; ++i) sp.Q *= static_cast<std::size_t>(f[i]);
+    sp.S = square_reversal(f, d.nsquare, Perm);
+    return sp;
 }
 
 // ---- permutation, stage 2: the square-free factors ---------------------------------------------
@@ -758,6 +757,7 @@ bool permute_squarefree(T* R, T* I, const Dim& d, const int* f, T* sr, T* si,
 // entries in all, since the passes need K - K/p each).
 template <class T>
 RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma, T* tr, T* ti) {
+    const SquarePart sq = square_part(d, f);
     std::size_t off[kMaxFactors];
     {
         std::size_t o = 0;
@@ -786,7 +786,7 @@ RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma,
                                            sigma);
                 K /= static_cast<std::size_t>(f[i]);
             }
-            permute_square(R, I, row, s, 1, s, f, d.nf, d.nsquare);
+            permute_square(R, I, row, s, 1, s, Perm, sq.S, sq.Q);
         }
         return;
     }
@@ -820,7 +820,7 @@ RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma,
                     strided_pass_any<T, false>(f[i], R, I, col, d.inc, n, K, lanes, s, tr + off[i],
                                                ti + off[i], rot, sigma);
             }
-            permute_square(R, I, col, d.inc, lanes, s, f, d.nf, d.nsquare);
+            permute_square(R, I, col, d.inc, lanes, s, Perm, sq.S, sq.Q);
         }
     }
 }
@@ -830,6 +830,7 @@ RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma,
 template <class T>
 void dimension_general(T* R, T* I, const Dim& d, const int* f, int sigma, T* t0, T* t1, T* ctab,
                        T* stab) {
+    const SquarePart sq = square_part(d, f);
     const std::ptrdiff_t s = d.s;
     const std::size_t n = static_cast<std::size_t>(d.n);
     int last_odd = 0;
@@ -904,7 +905,7 @@ void dimension_general(T* R, T* I, const Dim& d, const int* f, int sigma, T* t0,
     }
     for (std::size_t o = 0; o < d.outer; ++o)
         permute_square(R, I, static_cast<std::ptrdiff_t>(o * n) * d.inc, d.inc, d.lanes,
-                       d.lanes == 1 ? 0 : s, f, d.nf, d.nsquare);
+                       d.lanes == 1 ? 0 : s, Perm, sq.S, sq.Q);
 }
 
 template <class T>
