@@ -6,8 +6,10 @@
 // (contiguous samples) each transform is processed completely while it sits in cache, with
 // the inner loop over the offsets m of a group and the rotation factors read from a table that
 // the recurrence filled once for the whole dimension. Along a strided dimension the inner loop
-// runs across the earlier dimensions (contiguous in memory, one rotation factor for all lanes)
-// and the columns are taken in blocks that fit the cache.
+// runs across the earlier dimensions (contiguous in memory, one rotation factor for all lanes),
+// the columns are taken in page-wide blocks, and the passes run in pairs over a block, so that
+// each sweep does the work of two. Lengths with a prime factor above 5 take a plainer route with
+// the rotation recurrence stepped per offset. None of this changes the arithmetic of a pass.
 #include "numerics/fft.hpp"
 
 #include <cmath>
