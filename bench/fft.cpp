@@ -146,8 +146,13 @@ class Collector : public benchmark::ConsoleReporter {
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                ms[r.benchmark_name()] = r.GetAdjustedRealTime();  // in the run's unit (ms)
+            if (r.run_type == Run::RT_Iteration) {
+                // the best of the repetitions, in the run's unit (ms): the machine may be busy
+                const double t = r.GetAdjustedRealTime();
+                auto it = ms.find(r.run_name.function_name + "/" + r.run_name.args);
+                if (it == ms.end() || t < it->second)
+                    ms[r.run_name.function_name + "/" + r.run_name.args] = t;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -156,7 +161,15 @@ class Collector : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     // plain libfftw3 (without its threads library) runs every plan on the calling thread
-    benchmark::Initialize(&argc, argv);
+    // three repetitions of each case unless the caller asks otherwise
+    std::vector<char*> args(argv, argv + argc);
+    char reps[] = "--benchmark_repetitions=3";
+    bool has_reps = false;
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]).rfind("--benchmark_repetitions", 0) == 0) has_reps = true;
+    if (!has_reps) args.push_back(reps);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
     Collector rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nfftn on N x N (one transform, divided by N), time ratio to FFTW\n");

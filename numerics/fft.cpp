@@ -54,10 +54,15 @@ constexpr double kCos144 = -0.80901699437494734;
 constexpr double kSin144Ratio = 0.61803398874989479;  // sin 144 / sin 72
 constexpr double kTwoPi = 6.283185307179586;
 
-// Lanes of a strided dimension taken together: 512 doubles are one 4 KiB page per row, so each
-// pass over a block streams whole pages (narrower blocks thrash the TLB, one row per page each)
-// while a block of a large grid still fits the last-level cache through all its passes.
-constexpr std::size_t kLaneBlock = 512;
+// Lanes of a strided dimension taken together. A block of a transform of length n holds
+// lanes * n complex values; about 8 MiB of them stay in the last-level cache through all the
+// passes. Blocks narrower than 64 doubles (half a kilobyte per row) would touch a new page for
+// every few values and thrash the TLB instead.
+inline std::size_t lane_block(std::size_t n) {
+    constexpr std::size_t kValues = std::size_t{1} << 19;  // 8 MiB of complex doubles
+    const std::size_t b = kValues / n;
+    return b > 512 ? 512 : (b < 64 ? 64 : b);
+}
 
 // ---- engine statics --------------------------------------------------------------------------
 void* Tmp0 = nullptr;
@@ -795,8 +800,9 @@ RV_CLONES void dimension_fast(T* R, T* I, const Dim& d, const int* f, int sigma,
     // Strided transforms: lanes across the earlier dimensions, in column blocks.
     for (std::size_t o = 0; o < d.outer; ++o) {
         const std::ptrdiff_t slab = static_cast<std::ptrdiff_t>(o * n) * d.inc;
-        for (std::size_t a0 = 0; a0 < d.lanes; a0 += kLaneBlock) {
-            const std::size_t lanes = (d.lanes - a0 < kLaneBlock) ? d.lanes - a0 : kLaneBlock;
+        const std::size_t block = lane_block(n);
+        for (std::size_t a0 = 0; a0 < d.lanes; a0 += block) {
+            const std::size_t lanes = (d.lanes - a0 < block) ? d.lanes - a0 : block;
             const std::ptrdiff_t col = slab + static_cast<std::ptrdiff_t>(a0) * s;
             std::size_t K = n;
             int i = 0;

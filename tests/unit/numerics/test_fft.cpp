@@ -161,6 +161,43 @@ TEST(Fftn, MatchesNaiveDftInTwoAndThreeDimensions) {
     }
 }
 
+// Along a strided dimension the columns go through in blocks, with the passes in pairs; each
+// column must still come out as its own one-dimensional transform (checked against the
+// naive DFT above for these lengths).
+TEST(Fftn, StridedBlocksMatchTheOneDimensionalTransformOfEachColumn) {
+    for (const Shape& dims : {Shape{300, 2048}, Shape{700, 1024}, Shape{3, 600, 360}}) {
+        const std::size_t T = count_of(dims);
+        const int n = dims.back();
+        const std::size_t lanes = T / n;
+        Signal s = random_signal(T, 21);
+        Signal cols = s;
+        ASSERT_EQ(fftn(static_cast<int>(dims.size()), dims.data(), s.re.data(), s.im.data(), -1, 0),
+                  0);
+        // the earlier dimensions, then each column of the last one on its own
+        std::vector<int> first(dims.begin(), dims.end() - 1);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(n); ++c) {
+            ASSERT_EQ(fftn(static_cast<int>(first.size()), first.data(), cols.re.data() + c * lanes,
+                           cols.im.data() + c * lanes, -1, 0),
+                      0);
+        }
+        std::vector<double> cr(n), ci(n);
+        double worst = 0, scale = 0;
+        for (std::size_t a = 0; a < lanes; ++a) {
+            for (int k = 0; k < n; ++k) {
+                cr[k] = cols.re[a + lanes * k];
+                ci[k] = cols.im[a + lanes * k];
+            }
+            ASSERT_EQ(fftn(1, &n, cr.data(), ci.data(), -1, 0), 0);
+            for (int k = 0; k < n; ++k) {
+                worst = std::max(worst, std::fabs(cr[k] - s.re[a + lanes * k]));
+                worst = std::max(worst, std::fabs(ci[k] - s.im[a + lanes * k]));
+                scale = std::max(scale, std::fabs(cr[k]));
+            }
+        }
+        EXPECT_LE(worst, 1e-15 * scale) << shape_name(dims);
+    }
+}
+
 TEST(Fftn, EveryScalingMode) {
     const Shape dims = {12, 10};
     for (double scaling : {0.0, 1.0, 12.0, 0.25, -1.0, -0.5, -4.0, -1.0000001}) {
