@@ -214,11 +214,21 @@ RV_INLINE void radix4(T* __restrict R, T* __restrict I, std::ptrdiff_t base, std
         T y3r = d02r - j13r, y3i = d02i - j13i;
         R0[k] = s02r + s13r;
         I0[k] = s02i + s13i;
-        if (Rot) {
-            const std::size_t w = PerLane ? t : 0;
-            cmul(y1r, y1i, twr[w], twi[w]);
-            cmul(y2r, y2i, twr[tl + w], twi[tl + w]);
-            cmul(y3r, y3i, twr[2 * tl + w], twi[2 * tl + w]);
+        if (Rot && PerLane) {
+            // w^2m and w^3m formed here exactly as the table holds them (w^m times w^m, then
+            // times w^m again): a third of the table traffic
+            const T c = twr[t], s = twi[t];
+            T c2 = c, s2 = s;
+            cmul(c2, s2, c, s);
+            T c3 = c2, s3 = s2;
+            cmul(c3, s3, c, s);
+            cmul(y1r, y1i, c, s);
+            cmul(y2r, y2i, c2, s2);
+            cmul(y3r, y3i, c3, s3);
+        } else if (Rot) {
+            cmul(y1r, y1i, twr[0], twi[0]);
+            cmul(y2r, y2i, twr[tl], twi[tl]);
+            cmul(y3r, y3i, twr[2 * tl], twi[2 * tl]);
         }
         R1[k] = y1r;
         I1[k] = y1i;
