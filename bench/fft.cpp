@@ -1,10 +1,13 @@
 // fftn on N x N grids against FFTW in the same run (FFTW_MEASURE plans, one thread), and the
-// parts of RVForvard (two transforms, the transfer step, the copies) on the same grids.
+// parts of RVForvard (two transforms, the transfer step, the copies) on the same grids; then
+// fftn and FFTW timed alternately, for a ratio that a busy machine disturbs less.
 //   bench_fft    (prints the Google Benchmark table, then the time ratios)
 #include "numerics/fft.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -139,6 +142,46 @@ void BM_RVForvard(benchmark::State& state) {
 }
 BENCHMARK(BM_RVForvard)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
+#if RV_HAVE_FFTW
+// fftn and FFTW timed alternately on the same grid, best of `rounds` each: both see the same
+// state of a busy machine, so their ratio is steadier than that of two separate runs.
+struct Paired {
+    double fftn_ms, fftw_ms;
+};
+Paired paired(int N, int rounds) {
+    const std::size_t T = static_cast<std::size_t>(N) * N;
+    Grid G = random_grid(N);
+    fftw_complex* a = fftw_alloc_complex(T);
+    fftw_plan fwd = fftw_plan_dft_2d(N, N, a, a, FFTW_FORWARD, FFTW_MEASURE);
+    for (std::size_t k = 0; k < T; ++k) {
+        a[k][0] = G.re[k];
+        a[k][1] = G.im[k];
+    }
+    const int dims[2] = {N, N};
+    const double inv = 1.0 / N;
+    Paired best{1e30, 1e30};
+    auto ms = [](auto t0, auto t1) {
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    };
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = std::chrono::steady_clock::now();
+        rv::fftn(2, dims, G.re.data(), G.im.data(), (r % 2) ? -1 : 1, N);
+        auto t1 = std::chrono::steady_clock::now();
+        fftw_execute(fwd);
+        for (std::size_t k = 0; k < T; ++k) {
+            a[k][0] *= inv;
+            a[k][1] *= inv;
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        best.fftn_ms = std::min(best.fftn_ms, ms(t0, t1));
+        best.fftw_ms = std::min(best.fftw_ms, ms(t1, t2));
+    }
+    fftw_destroy_plan(fwd);
+    fftw_free(a);
+    return best;
+}
+#endif
+
 // Collects the mean time per run name for the ratio table.
 class Collector : public benchmark::ConsoleReporter {
   public:
@@ -189,6 +232,14 @@ int main(int argc, char** argv) {
         std::printf("%6d %12.3f %12.3f %12.3f %10.2f %12.2f\n", N, a, w->second, s->second,
                     a / w->second, a / s->second);
     }
+#if RV_HAVE_FFTW
+    std::printf("\nfftn and FFTW timed alternately on the same grid (best of 12 rounds each)\n");
+    std::printf("%6s %12s %12s %10s\n", "N", "fftn ms", "FFTW ms", "ratio");
+    for (int N : {256, 512, 1024, 2048}) {
+        const Paired p = paired(N, 12);
+        std::printf("%6d %12.3f %12.3f %10.2f\n", N, p.fftn_ms, p.fftw_ms, p.fftn_ms / p.fftw_ms);
+    }
+#endif
     std::printf("\nRVForvard on N x N: whole command, two fftn, transfer step (ms)\n");
     std::printf("%6s %12s %12s %12s\n", "N", "RVForvard", "2 x fftn", "transfer");
     for (int N : {512, 1024, 2048}) {
