@@ -53,11 +53,13 @@ int truncate_int(double v) {
 double truncate_double(double v) { return std::trunc(v) + 0.0; }
 
 Message scalars_then_field_impl(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
-                                int count, double values[], Field& in) {
+                                int count, double values[], Field& in, ScalarTest scalar_test) {
     if (Message m = check_counts(cmd, nlhs, nrhs)) return m;
     if (Message m = check_real_scalars(prhs, 0, count)) return m;
     if (Message m = check_field_type(prhs[count])) return m;
     for (int k = 0; k < count; ++k) values[k] = read_scalar(prhs[k]);
+    if (scalar_test != nullptr)
+        if (Message m = scalar_test(values)) return m;
     return check_field_shape(prhs[count], in);
 }
 

@@ -87,13 +87,26 @@ Message check_field_shape(const mxArray* a, Field& f, Message msg = kNotFieldMsg
 // Steps 1 to 6 for the usual argument list: K real scalars, then one field. Checks the counts, the
 // scalars in order, the field's type, reads the scalars into `values`, and checks the field's
 // shape into `in`.
+// A command whose scalars have tests of their own that need no field passes them as
+// `scalar_test`: it runs on the values read, before the field's shape is checked.
+using ScalarTest = Message (*)(const double values[]);
+
 Message scalars_then_field_impl(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
-                                int count, double values[], Field& in);
+                                int count, double values[], Field& in,
+                                ScalarTest scalar_test = nullptr);
 
 template <std::size_t K>
 Message scalars_then_field(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
-                           std::array<double, K>& values, Field& in) {
-    return scalars_then_field_impl(cmd, nlhs, nrhs, prhs, static_cast<int>(K), values.data(), in);
+                           std::array<double, K>& values, Field& in,
+                           ScalarTest scalar_test = nullptr) {
+    return scalars_then_field_impl(cmd, nlhs, nrhs, prhs, static_cast<int>(K), values.data(), in,
+                                   scalar_test);
+}
+
+// The same for a command whose only argument is a field.
+inline Message field_only(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
+                          Field& in) {
+    return scalars_then_field_impl(cmd, nlhs, nrhs, prhs, 0, nullptr, in);
 }
 
 // ---- outputs (step 8) ------------------------------------------------------------------------

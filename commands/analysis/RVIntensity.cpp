@@ -48,12 +48,10 @@ bool intens(const Field& in, int flag, double* out) {
 }
 
 Message RVIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalar(prhs[0])) return m;
-    if (Message m = check_field_type(prhs[1])) return m;
-    const int flag = truncate_int(read_scalar(prhs[0]));
+    std::array<double, 1> v;
     Field in;
-    if (Message m = check_field_shape(prhs[1], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const int flag = truncate_int(v[0]);
     if (flag < 0 || flag > 2) return " flag must be 0, 1, or 2";
     double* out = nullptr;
     if (Message m = create_real(plhs[0], in.N, in.N, out)) return m;

@@ -29,10 +29,8 @@ void sample_phase(const Field& in, double* out) {
 }
 
 Message RVPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_field_type(prhs[0])) return m;
     Field in;
-    if (Message m = check_field_shape(prhs[0], in)) return m;
+    if (Message m = field_only(kCmd, nlhs, nrhs, prhs, in)) return m;
     double* out = nullptr;
     if (Message m = create_real(plhs[0], in.N, in.N, out)) return m;
     sample_phase(in, out);

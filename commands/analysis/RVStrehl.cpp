@@ -40,10 +40,8 @@ bool strehl_ratio(const Field& in, double& SR) {
 }
 
 Message RVStrehl(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_field_type(prhs[0])) return m;
     Field in;
-    if (Message m = check_field_shape(prhs[0], in)) return m;
+    if (Message m = field_only(kCmd, nlhs, nrhs, prhs, in)) return m;
     double* SR = nullptr;
     if (Message m = create_real(plhs[0], 1, 1, SR)) return m;
     if (!strehl_ratio(in, *SR)) return "Zero beam power";

@@ -28,14 +28,16 @@ constexpr double kTwoPi = 6.283185308;
 
 }  // namespace
 
+// The distance test needs no field, so it comes before the field's shape.
+static Message positive_distance(const double v[]) {
+    return v[0] <= 0.0 ? "Argument must be larger than zero." : nullptr;  // NaN passes
+}
+
 Message RVFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalar(prhs[0])) return m;
-    if (Message m = check_field_type(prhs[1])) return m;
-    const double z = read_scalar(prhs[0]);
-    if (z <= 0.0) return "Argument must be larger than zero.";  // NaN passes
+    std::array<double, 1> v;
     Field in;
-    if (Message m = check_field_shape(prhs[1], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in, positive_distance)) return m;
+    const double z = v[0];
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     const double k = kTwoPi / in.lambda;

@@ -177,16 +177,20 @@ bool forward_integrate(const Field& in, double z, double new_size, const FieldOu
     return true;
 }
 
+// The new grid's dimension is tested before the field's shape.
+static Message new_number_test(const double v[]) {
+    return truncate_int(v[2]) < kMinNewNumber
+               ? "The minimum grid-dimension of a Rayvault field is 8"
+               : nullptr;
+}
+
 Message RVForward(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 3)) return m;
-    if (Message m = check_field_type(prhs[3])) return m;
-    const double z = read_scalar(prhs[0]);
-    const double new_size = read_scalar(prhs[1]);
-    const int new_number = truncate_int(read_scalar(prhs[2]));
-    if (new_number < kMinNewNumber) return "The minimum grid-dimension of a Rayvault field is 8";
+    std::array<double, 3> v;
     Field in;
-    if (Message m = check_field_shape(prhs[3], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in, new_number_test)) return m;
+    const double z = v[0];
+    const double new_size = v[1];
+    const int new_number = truncate_int(v[2]);
     FieldOut out;
     if (Message m = create_field(plhs[0], new_number, out)) return m;
     if (!forward_integrate(in, z, new_size, out)) return kNoMemoryMsg;

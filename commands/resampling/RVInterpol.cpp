@@ -149,19 +149,17 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
     return kInterpolOk;
 }
 
+// The new grid's dimension is tested before the field's shape.
+static Message new_number_test(const double v[]) {
+    return truncate_int(v[1]) < kMinNewNumber ? kNewNumberMsg : nullptr;
+}
+
 Message RVInterpol(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalars(prhs, 0, 6)) return m;
-    if (Message m = check_field_type(prhs[6])) return m;
-    const double new_size = read_scalar(prhs[0]);
-    const int new_number = truncate_int(read_scalar(prhs[1]));
-    const double x_shift = read_scalar(prhs[2]);
-    const double y_shift = read_scalar(prhs[3]);
-    const double angle = read_scalar(prhs[4]);
-    const double magnification = read_scalar(prhs[5]);
-    if (new_number < kMinNewNumber) return kNewNumberMsg;
+    std::array<double, 6> v;
     Field in;
-    if (Message m = check_field_shape(prhs[6], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in, new_number_test)) return m;
+    const auto [new_size, new_number_read, x_shift, y_shift, angle, magnification] = v;
+    const int new_number = truncate_int(new_number_read);
     FieldOut out;
     if (Message m = create_field(plhs[0], new_number, out)) return m;
     if (interpol(in, out, new_size, x_shift, y_shift, angle, magnification) != kInterpolOk)

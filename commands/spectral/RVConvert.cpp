@@ -57,10 +57,8 @@ void convert(int N, double size, double lambda, double curvature, const double* 
 }
 
 Message RVConvert(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_field_type(prhs[0])) return m;
     Field in;
-    if (Message m = check_field_shape(prhs[0], in)) return m;
+    if (Message m = field_only(kCmd, nlhs, nrhs, prhs, in)) return m;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     convert(in.N, in.size, in.lambda, in.curvature, in.re, in.im, out.re, out.im);

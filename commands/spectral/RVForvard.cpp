@@ -49,12 +49,10 @@ int forvard(int N, double size, double lambda, double z, const double* in_re, co
 }
 
 Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalar(prhs[0])) return m;
-    if (Message m = check_field_type(prhs[1])) return m;
-    const double z = read_scalar(prhs[0]);
+    std::array<double, 1> v;
     Field in;
-    if (Message m = check_field_shape(prhs[1], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const double z = v[0];
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im) != 0)

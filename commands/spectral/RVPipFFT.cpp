@@ -43,12 +43,10 @@ int pip_fft(int N, int dir, double state_after, double* re, double* im) {
 }
 
 Message RVPipFFT(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-    if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
-    if (Message m = check_real_scalar(prhs[0])) return m;
-    if (Message m = check_field_type(prhs[1])) return m;
-    const double Dir = read_scalar(prhs[0]);
+    std::array<double, 1> v;
     Field in;
-    if (Message m = check_field_shape(prhs[1], in)) return m;
+    if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
+    const double Dir = v[0];
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
 

@@ -7,6 +7,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="${1:-$root/build}/fuzz"
 seconds="${2:-60}"
+# Objects are rebuilt when their source changed; a changed header (or a failed link) rebuilds
+# them all.
+if [ ! -f "$out/fuzz_commands" ] || [ -n "$(find "$root/core" "$root/numerics" "$root/commands" \
+        "$root/host" "$root/tests/support" \( -name '*.hpp' -o -name '*.h' \) \
+        -newer "$out/fuzz_commands" | head -n 1)" ]; then
+    rm -rf "$out/obj"
+fi
 mkdir -p "$out/obj" "$out/work"
 flags=(-std=c++17 -O1 -g -Wno-pass-failed -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$root" -I"$root/host/local/include")

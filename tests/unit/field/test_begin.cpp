@@ -42,7 +42,7 @@ TEST(RVBegin, GridDimensionRules) {
     struct Case {
         double N;
         const char* error;  // nullptr: accepted
-        int rows;
+        int rows = 0;
     };
     const Case cases[] = {
         {7, "Grid dimension must be larger than 8x8 points."},
