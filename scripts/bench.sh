@@ -8,6 +8,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 jobs="$(nproc 2>/dev/null || echo 2)"
+RV_WITH_BENCH=1 bash "$root/scripts/setup.sh"  # Google Benchmark, and FFTW for comparison
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
