@@ -25,19 +25,15 @@ struct Mirror {
     int first, second;
 };
 
+// Even N only: t = 0 .. N/2; t = 0 is the lone edge index 0, t = 1 the centre N/2.
 inline Mirror mirror_at(int N, int t) {
-    // t = 0 .. count-1, see mirror_count
     const int c = N / 2;
-    if (N % 2 == 0) {
-        if (t == 0) return {0, -1};
-        const int p = c + t - 1;
-        return {p, p == c ? -1 : 2 * c - p};
-    }
-    const int p = c + t;
+    if (t == 0) return {0, -1};
+    const int p = c + t - 1;
     return {p, p == c ? -1 : 2 * c - p};
 }
 
-inline int mirror_count(int N) { return N % 2 == 0 ? N / 2 + 1 : N - N / 2; }
+inline int mirror_count(int N) { return N / 2 + 1; }
 
 inline void sin_cos(double x, double& s, double& c) {
 #if defined(__GLIBC__)
@@ -50,17 +46,55 @@ inline void sin_cos(double x, double& s, double& c) {
 
 }  // namespace
 
+namespace {
+
+// The transfer factor exp(-+ i 2 pi (C - trunc C)), C = (fx^2 + fy^2) size^2 h / size^2.
+inline void transfer_factor(double wq, double vq, double h, bool forward, double gain, double& cp,
+                            double& sp) {
+    const double C = (vq * vq + wq * wq) * h;
+    const double phi = (trunc64(C) - C) * kSpectralTwoPi;
+    sin_cos(phi, sp, cp);
+    if (!forward) sp = -sp;  // exp(-i phi)
+    cp *= gain;
+    sp *= gain;
+}
+
+// Odd N: the sign (-1)^j leaves the outer axis in the transform's natural order (bin p holds
+// frequency p, or p - N past the middle) and moves the inner axis by N/2, half a bin: bin q
+// holds frequency q - N/2. Each bin gets the factor of the frequency it holds; the centred
+// grid of even N would put every inner frequency half a bin off.
+void transfer_odd(double* re, double* im, int N, double size, double h, bool forward, double gain) {
+    const double half = 0.5 * static_cast<double>(N);
+    std::size_t k = 0;
+    for (int p = 0; p < N; ++p) {
+        const double wq = static_cast<double>(p <= N / 2 ? p : p - N) / size;
+        for (int q = 0; q < N; ++q, ++k) {
+            const double vq = (static_cast<double>(q) - half) / size;
+            double cp = 0, sp = 0;
+            transfer_factor(wq, vq, h, forward, gain, cp, sp);
+            const double x = re[k], y = im[k];
+            re[k] = x * cp - y * sp;
+            im[k] = y * cp + x * sp;
+        }
+    }
+}
+
+}  // namespace
+
 void spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
                        double gain) {
     const double h = std::fabs(z) * lambda * 0.5;
     const bool forward = z >= 0;
+    if (N % 2 != 0) {
+        transfer_odd(re, im, N, size, h, forward, gain);
+        return;
+    }
     const int c = N / 2;
     const int count = mirror_count(N);
     const std::size_t n = static_cast<std::size_t>(N);
     for (int tp = 0; tp < count; ++tp) {
         const Mirror P = mirror_at(N, tp);
         const double wq = static_cast<double>(P.first - c) / size;
-        const double a = wq * wq;
         double* r1 = re + static_cast<std::size_t>(P.first) * n;
         double* i1 = im + static_cast<std::size_t>(P.first) * n;
         double* r2 = P.second >= 0 ? re + static_cast<std::size_t>(P.second) * n : nullptr;
@@ -68,13 +102,8 @@ void spectral_transfer(double* re, double* im, int N, double size, double lambda
         for (int tq = 0; tq < count; ++tq) {
             const Mirror Q = mirror_at(N, tq);
             const double vq = static_cast<double>(Q.first - c) / size;
-            const double C = (vq * vq + a) * h;
-            const double phi = (trunc64(C) - C) * kSpectralTwoPi;
             double sp = 0, cp = 0;
-            sin_cos(phi, sp, cp);
-            if (!forward) sp = -sp;  // exp(-i phi)
-            cp *= gain;
-            sp *= gain;
+            transfer_factor(wq, vq, h, forward, gain, cp, sp);
             auto apply = [cp, sp](double* R, double* I, int q) {
                 const double x = R[q], y = I[q];
                 R[q] = x * cp - y * sp;

@@ -12,10 +12,12 @@ inline constexpr char kFftFailedMsg[] = "FFT failed.";
 // 2 pi as the propagators write it.
 inline constexpr double kSpectralTwoPi = 6.283185308;
 
-// Multiplies the centred N x N spectrum by the paraxial transfer factor of distance z:
-// exp(-+ i pi lambda |z| (fx^2 + fy^2)) reduced to a fraction of a turn, with fx = w/size and
-// fy = v/size (w, v the indexes counted from N div 2). Conjugated for z < 0. `gain` scales the
-// factor (the normalisation of the transform pair rides along with it).
+// Multiplies the N x N spectrum of checkerboard-signed samples by the paraxial transfer factor
+// of distance z: exp(-+ i pi lambda |z| (fx^2 + fy^2)) reduced to a fraction of a turn, with
+// fx = w/size and fy = v/size. For even N, w and v are the indexes counted from N/2 (the
+// centred spectrum); for odd N each bin gets the frequency the sign (-1)^j puts there: w = p
+// (p - N past the middle) along the outer axis, v = q - N/2 along the inner one. Conjugated
+// for z < 0. `gain` scales the factor (the normalisation of the transform pair rides along).
 void spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
                        double gain = 1.0);
 

@@ -70,7 +70,7 @@ TEST(RVForvard, PlaneWaveComponentsGetTheParaxialTransferFactor) {
 }
 
 // The transfer step evaluates each squared frequency once for the (up to) four samples that
-// share it; the result must be the per-sample evaluation of the factor, bit for bit:
+// share it (even N); the result must be the per-sample evaluation of the factor, bit for bit:
 // C = ((v/size)^2 + (w/size)^2) * |z| lambda 0.5, phi = (trunc(C) - C) * 6.283185308.
 TEST(SpectralTransfer, EqualsThePerSampleFactor) {
     for (int N : {8, 9, 16, 15, 10}) {
@@ -86,7 +86,10 @@ TEST(SpectralTransfer, EqualsThePerSampleFactor) {
             const double h = std::fabs(z) * lambda * 0.5;
             for (int p = 0; p < N; ++p)
                 for (int q = 0; q < N; ++q) {
-                    const double w = (p - N / 2) / size, v = (q - N / 2) / size;
+                    // even N: the centred grid; odd N: the outer axis in natural order, the
+                    // inner one half a bin off (the sign (-1)^j moves it by N/2)
+                    const double w = (N % 2 == 0 ? p - N / 2 : (p <= N / 2 ? p : p - N)) / size;
+                    const double v = (N % 2 == 0 ? q - N / 2 : q - 0.5 * N) / size;
                     const double C = (v * v + w * w) * h;
                     const double phi =
                         (static_cast<double>(static_cast<long long>(C)) - C) * 6.283185308;
@@ -170,6 +173,38 @@ TEST(RVForvard, GaussianBeamWidthFollowsTheRayleighLaw) {
         const double w = 2 * std::sqrt(sx2 / sum);
         const double expected = w0 * std::sqrt(1 + zr * zr);
         EXPECT_NEAR(w / expected, 1.0, 5e-3) << "z/zR = " << zr;
+    }
+}
+
+// An odd grid (which RVForward and RVInterpol can make) propagates like an even one: a Gaussian
+// on N = 127 and on N = 128 with the same spacing, whose samples then sit at the same positions
+// (the centre is sample 63 on one and 64 on the other), gives the same field. The beam is
+// off centre along both axes, so that a misplaced frequency on either axis would show.
+TEST(RVForvard, OddGridAgreesWithEvenGrid) {
+    const double d = 1.0 / 128, lambda = 1e-3, w0 = 0.05;
+    const double zR = kPi * w0 * w0 / lambda;
+    auto beam = [&](int N) {
+        std::vector<cd> s(static_cast<std::size_t>(N) * N);
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j) {
+                const double x = (i - N / 2) * d - 0.06, y = (j - N / 2) * d + 0.04;
+                s[static_cast<std::size_t>(i) * N + j] = std::exp(-(x * x + y * y) / (w0 * w0));
+            }
+        return s;
+    };
+    for (double zr : {0.7, -1.5}) {
+        auto E = field_of({128, 128 * d, lambda, 0, 0}, beam(128));
+        auto O = field_of({127, 127 * d, lambda, 0, 0}, beam(127));
+        const auto even = propagate(zr * zR, E);
+        const auto odd = propagate(zr * zR, O);
+        double worst = 0, peak = 0;
+        for (int i = 0; i < 127; ++i)
+            for (int j = 0; j < 127; ++j) {
+                const cd e = even[static_cast<std::size_t>(i + 1) * 128 + (j + 1)];
+                worst = std::max(worst, std::abs(odd[static_cast<std::size_t>(i) * 127 + j] - e));
+                peak = std::max(peak, std::abs(e));
+            }
+        EXPECT_LT(worst / peak, 1e-9) << "z/zR = " << zr;
     }
 }
 
