@@ -2,7 +2,8 @@
 """Writes the seed corpus of the command fuzzer: for every command a well-formed call on two grid
 sizes, a call with a corrupted parameter block and a call with a real (Octave-style) field.
 The byte layout is the one fuzz_commands.cpp decodes; the command order is the one of
-tests/support/valid_calls.cpp."""
+tests/support/valid_calls.cpp. Inputs named regression-* in the corpus are past findings, kept
+as they were found; this script does not touch them."""
 import os
 import sys
 
