@@ -21,7 +21,9 @@ function outdir = rayvault_build(outdir)
   include = ['-I' root];
 
   common = compile_objects([list_sources(fullfile(root, 'core')), ...
-                            list_sources(fullfile(root, 'numerics'))], objdir, include, is_octave);
+                            list_sources(fullfile(root, 'numerics')), ...
+                            list_sources(fullfile(root, 'numerics', 'fft'))], ...
+                           objdir, include, is_octave);
   entry = fullfile(root, 'host', 'mex', 'mex_entry.cpp');
   subs = dir(fullfile(root, 'commands'));
   subs = subs([subs.isdir] & ~strncmp({subs.name}, '.', 1));
@@ -35,7 +37,7 @@ function outdir = rayvault_build(outdir)
     for c = find(is_cmd)
       name = names{c};
       fprintf('Building %s\n', name);
-      args = [{['-DRV_COMMAND=' name], include}, flags(is_octave)];
+      args = [{['-DRV_COMMAND=' name], include}, flags(is_octave), link_flags(is_octave)];
       if is_octave
         args = [args, {'-o', fullfile(outdir, [name '.mex'])}];
       else
@@ -58,6 +60,20 @@ function f = flags(is_octave)
     f = {};
   else
     f = {'CXXFLAGS=$CXXFLAGS -std=c++17'};
+  end
+end
+
+% Link flags: the thread library, for the kernels' thread pool.
+function f = link_flags(is_octave)
+  f = {};
+  if isunix() && is_octave
+    f = {'-pthread'};
+  elseif isunix()
+    f = {'LDFLAGS=$LDFLAGS -pthread'};
+  end
+  if ~is_octave
+    % MATLAB's pending-interrupt check lives in its libut.
+    f = [f, {'-lut'}];
   end
 end
 

@@ -1,7 +1,9 @@
-// fftn on N x N grids against FFTW in the same run (FFTW_MEASURE plans, one thread), and the
-// parts of RVForvard (two transforms, the transfer step, the copies) on the same grids; then
-// fftn and FFTW timed alternately, for a ratio that a busy machine disturbs less.
-//   bench_fft    (prints the Google Benchmark table, then the time ratios)
+// fftn on N x N grids against FFTW in the same run (FFTW_MEASURE plans, one thread), in both
+// layouts of the two split arrays (two separate allocations, and one allocation from work_pair);
+// fftn on 1, 2, 4 and 8 threads; and the parts of RVForvard (two transforms, the transfer step,
+// the copies). Then fftn and FFTW timed alternately, for ratios and speed-ups that a busy machine
+// disturbs less.
+//   bench_fft    (prints the Google Benchmark table, then the tables of ratios and speed-ups)
 #include "numerics/fft.hpp"
 
 #include <benchmark/benchmark.h>
@@ -10,15 +12,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
+#include "numerics/parallel.hpp"
 
 #if RV_HAVE_FFTW
 #include <fftw3.h>
@@ -26,45 +31,81 @@
 
 namespace {
 
-struct Grid {
-    std::vector<double> re, im;
-};
+// Powers of two, a prime, and three times a prime.
+const int kSizes[] = {256, 512, 1024, 2048, 4096, 1021, 2049};
+const int kThreads[] = {1, 2, 4, 8};
 
-Grid random_grid(int N) {
+void fill(double* re, double* im, std::size_t T) {
     std::mt19937 g(7);
     std::uniform_real_distribution<double> u(-1, 1);
-    Grid G{std::vector<double>(static_cast<std::size_t>(N) * N),
-           std::vector<double>(static_cast<std::size_t>(N) * N)};
-    for (std::size_t k = 0; k < G.re.size(); ++k) {
-        G.re[k] = u(g);
-        G.im[k] = u(g);
+    for (std::size_t k = 0; k < T; ++k) {
+        re[k] = u(g);
+        im[k] = u(g);
     }
-    return G;
 }
 
+// The two split arrays of an N x N grid. Two separate allocations of a large power-of-two size
+// lie a multiple of the page size apart, which is what a command gets from two separate work
+// arrays; work_pair puts them in one allocation with an offset.
+struct Grid {
+    std::vector<double> re_vec, im_vec;
+    rv::WorkPair pair;
+    double* re = nullptr;
+    double* im = nullptr;
+    Grid(int N, bool paired) {
+        const std::size_t T = static_cast<std::size_t>(N) * N;
+        if (paired) {
+            pair = rv::work_pair(T);
+            re = pair.re;
+            im = pair.im;
+        } else {
+            re_vec.resize(T);
+            im_vec.resize(T);
+            re = re_vec.data();
+            im = im_vec.data();
+        }
+        fill(re, im, T);
+    }
+};
+
+// Restores the thread count the environment gives when a measurement ends.
+struct Threads {
+    explicit Threads(int n) { rv::set_thread_count(n); }
+    ~Threads() { rv::set_thread_count(0); }
+};
+
 // One transform, alternating forward and back so that the data stay bounded.
+// Arguments: N, layout (0 two allocations, 1 work_pair), threads.
 void BM_fftn(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    Grid G = random_grid(N);
+    Grid G(N, state.range(1) != 0);
+    Threads t(static_cast<int>(state.range(2)));
     const int dims[2] = {N, N};
     int sign = 1;
     for (auto _ : state) {
-        rv::fftn(2, dims, G.re.data(), G.im.data(), sign, N);
+        rv::fftn(2, dims, G.re, G.im, sign, N);
         sign = -sign;
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_fftn)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+void fftn_args(benchmark::internal::Benchmark* b) {
+    for (int N : kSizes) {
+        b->Args({N, 0, 1});
+        for (int t : kThreads) b->Args({N, 1, t});
+    }
+}
+BENCHMARK(BM_fftn)->Apply(fftn_args)->Unit(benchmark::kMillisecond);
 
 #if RV_HAVE_FFTW
 // FFTW on interleaved complex data, in place, unnormalised (its fastest layout).
 void BM_fftw(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    fftw_complex* a = fftw_alloc_complex(static_cast<std::size_t>(N) * N);
+    const std::size_t T = static_cast<std::size_t>(N) * N;
+    fftw_complex* a = fftw_alloc_complex(T);
     fftw_plan fwd = fftw_plan_dft_2d(N, N, a, a, FFTW_FORWARD, FFTW_MEASURE);
     fftw_plan bwd = fftw_plan_dft_2d(N, N, a, a, FFTW_BACKWARD, FFTW_MEASURE);
-    Grid G = random_grid(N);
-    for (std::size_t k = 0; k < G.re.size(); ++k) {
+    Grid G(N, false);
+    for (std::size_t k = 0; k < T; ++k) {
         a[k][0] = G.re[k];
         a[k][1] = G.im[k];
     }
@@ -73,7 +114,7 @@ void BM_fftw(benchmark::State& state) {
     for (auto _ : state) {
         fftw_execute(forward ? fwd : bwd);
         // the same normalisation pass fftn makes (scaling N)
-        for (std::size_t k = 0; k < G.re.size(); ++k) {
+        for (std::size_t k = 0; k < T; ++k) {
             a[k][0] *= inv;
             a[k][1] *= inv;
         }
@@ -84,7 +125,10 @@ void BM_fftw(benchmark::State& state) {
     fftw_destroy_plan(bwd);
     fftw_free(a);
 }
-BENCHMARK(BM_fftw)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int N : kSizes) b->Arg(N);
+}
+BENCHMARK(BM_fftw)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 // FFTW on split arrays, the layout fftn works on.
 void BM_fftw_split(benchmark::State& state) {
@@ -95,9 +139,7 @@ void BM_fftw_split(benchmark::State& state) {
     fftw_iodim dims[2] = {{N, N, N}, {N, 1, 1}};
     // a backward transform on split data is the forward one with re and im exchanged
     fftw_plan p = fftw_plan_guru_split_dft(2, dims, 0, nullptr, re, im, re, im, FFTW_MEASURE);
-    Grid G = random_grid(N);
-    std::copy(G.re.begin(), G.re.end(), re);
-    std::copy(G.im.begin(), G.im.end(), im);
+    fill(re, im, T);
     const double inv = 1.0 / N;
     for (auto _ : state) {
         fftw_execute_split_dft(p, re, im, re, im);
@@ -111,29 +153,31 @@ void BM_fftw_split(benchmark::State& state) {
     fftw_free(re);
     fftw_free(im);
 }
-BENCHMARK(BM_fftw_split)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fftw_split)->Apply(sizes)->Unit(benchmark::kMillisecond);
 #endif
 
 // The transfer step of RVForvard alone (one sine and cosine per mirrored quadruple).
 void BM_transfer(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    Grid G = random_grid(N);
+    Grid G(N, false);
     for (auto _ : state) {
-        rv::spectral_transfer(G.re.data(), G.im.data(), N, 5e-3, 633e-9, 0.3);
+        rv::spectral_transfer(G.re, G.im, N, 5e-3, 633e-9, 0.3);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_transfer)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
-// RVForvard through the local host: frame, output, work arrays, everything.
+// RVForvard through the local host: frame, output, work arrays, everything (on one thread, as
+// the fftn it is compared with).
 void BM_RVForvard(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
-    Grid G = random_grid(N);
+    Grid G(N, false);
+    Threads one(1);
     rv::host::FieldSpec spec;
     spec.N = N;
     spec.size = 5e-3;
     spec.lambda = 633e-9;
-    auto F = rv::host::make_field(spec, G.re, G.im);
+    auto F = rv::host::make_field(spec, G.re_vec, G.im_vec);
     auto z = rv::host::scalar(0.3);
     for (auto _ : state) {
         auto r = rv::host::call(rv::RVForvard, 1, {z.get(), F.get()});
@@ -142,47 +186,76 @@ void BM_RVForvard(benchmark::State& state) {
 }
 BENCHMARK(BM_RVForvard)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
-#if RV_HAVE_FFTW
-// fftn and FFTW timed alternately on the same grid, best of `rounds` each: both see the same
-// state of a busy machine, so their ratio is steadier than that of two separate runs.
+double ms_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Rounds that keep each alternating measurement to a few seconds.
+int rounds_for(int N) { return N >= 4000 ? 4 : (N >= 2000 ? 8 : 12); }
+
+// fftn in both layouts and FFTW, timed alternately on the same grid, best of `rounds` each:
+// all see the same state of a busy machine, so their ratios are steadier than those of
+// separate runs.
 struct Paired {
-    double fftn_ms, fftw_ms;
+    double two_arrays_ms, pair_ms, fftw_ms;
 };
 Paired paired(int N, int rounds) {
+    Threads one(1);
+    Grid A(N, false), B(N, true);
+    const int dims[2] = {N, N};
+    Paired best{1e30, 1e30, 1e30};
+#if RV_HAVE_FFTW
     const std::size_t T = static_cast<std::size_t>(N) * N;
-    Grid G = random_grid(N);
     fftw_complex* a = fftw_alloc_complex(T);
     fftw_plan fwd = fftw_plan_dft_2d(N, N, a, a, FFTW_FORWARD, FFTW_MEASURE);
     for (std::size_t k = 0; k < T; ++k) {
-        a[k][0] = G.re[k];
-        a[k][1] = G.im[k];
+        a[k][0] = A.re[k];
+        a[k][1] = A.im[k];
     }
-    const int dims[2] = {N, N};
     const double inv = 1.0 / N;
-    Paired best{1e30, 1e30};
-    auto ms = [](auto t0, auto t1) {
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
-    };
+#endif
     for (int r = 0; r < rounds; ++r) {
+        const int sign = (r % 2) ? -1 : 1;
         auto t0 = std::chrono::steady_clock::now();
-        rv::fftn(2, dims, G.re.data(), G.im.data(), (r % 2) ? -1 : 1, N);
-        auto t1 = std::chrono::steady_clock::now();
+        rv::fftn(2, dims, A.re, A.im, sign, N);
+        best.two_arrays_ms = std::min(best.two_arrays_ms, ms_since(t0));
+        t0 = std::chrono::steady_clock::now();
+        rv::fftn(2, dims, B.re, B.im, sign, N);
+        best.pair_ms = std::min(best.pair_ms, ms_since(t0));
+#if RV_HAVE_FFTW
+        t0 = std::chrono::steady_clock::now();
         fftw_execute(fwd);
         for (std::size_t k = 0; k < T; ++k) {
             a[k][0] *= inv;
             a[k][1] *= inv;
         }
-        auto t2 = std::chrono::steady_clock::now();
-        best.fftn_ms = std::min(best.fftn_ms, ms(t0, t1));
-        best.fftw_ms = std::min(best.fftw_ms, ms(t1, t2));
+        best.fftw_ms = std::min(best.fftw_ms, ms_since(t0));
+#endif
     }
+#if RV_HAVE_FFTW
     fftw_destroy_plan(fwd);
     fftw_free(a);
+#endif
     return best;
 }
-#endif
 
-// Collects the mean time per run name for the ratio table.
+// fftn (work_pair layout) on 1, 2, 4 and 8 threads, timed alternately.
+std::vector<double> by_threads(int N, int rounds) {
+    Grid G(N, true);
+    const int dims[2] = {N, N};
+    std::vector<double> best(std::size(kThreads), 1e30);
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t i = 0; i < std::size(kThreads); ++i) {
+            Threads t(kThreads[i]);
+            const auto t0 = std::chrono::steady_clock::now();
+            rv::fftn(2, dims, G.re, G.im, (r % 2) ? -1 : 1, N);
+            best[i] = std::min(best[i], ms_since(t0));
+        }
+    }
+    return best;
+}
+
+// Collects the best time per run name for the tables.
 class Collector : public benchmark::ConsoleReporter {
   public:
     Collector() : ConsoleReporter(OO_Tabular) {}  // no colours: the table goes to logs
@@ -192,13 +265,30 @@ class Collector : public benchmark::ConsoleReporter {
             if (r.run_type == Run::RT_Iteration) {
                 // the best of the repetitions, in the run's unit (ms): the machine may be busy
                 const double t = r.GetAdjustedRealTime();
-                auto it = ms.find(r.run_name.function_name + "/" + r.run_name.args);
-                if (it == ms.end() || t < it->second)
-                    ms[r.run_name.function_name + "/" + r.run_name.args] = t;
+                const std::string key = r.run_name.function_name + "/" + r.run_name.args;
+                auto it = ms.find(key);
+                if (it == ms.end() || t < it->second) ms[key] = t;
             }
         ConsoleReporter::ReportRuns(runs);
     }
+    double get(const std::string& key) const {
+        const auto it = ms.find(key);
+        return it == ms.end() ? -1 : it->second;
+    }
 };
+
+void print_ms(double v) {
+    if (v < 0)
+        std::printf(" %10s", "-");
+    else
+        std::printf(" %10.3f", v);
+}
+void print_ratio(double a, double b) {
+    if (a < 0 || b <= 0 || b >= 1e29)
+        std::printf(" %8s", "-");
+    else
+        std::printf(" %8.2f", a / b);
+}
 
 }  // namespace
 
@@ -215,38 +305,67 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&n, args.data());
     Collector rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\nfftn on N x N (one transform, divided by N), time ratio to FFTW\n");
-    std::printf("%6s %12s %12s %12s %10s %12s\n", "N", "fftn ms", "FFTW ms", "FFTW split", "ratio",
-                "ratio split");
-    for (int N : {256, 512, 1024, 2048}) {
-        const std::string n = "/" + std::to_string(N);
-        const auto it = rep.ms.find("BM_fftn" + n);
-        if (it == rep.ms.end()) continue;
-        const double a = it->second;
-        const auto w = rep.ms.find("BM_fftw" + n);
-        const auto s = rep.ms.find("BM_fftw_split" + n);
-        if (w == rep.ms.end() || s == rep.ms.end()) {
-            std::printf("%6d %12.3f %12s %12s %10s %12s\n", N, a, "-", "-", "-", "-");
-            continue;
-        }
-        std::printf("%6d %12.3f %12.3f %12.3f %10.2f %12.2f\n", N, a, w->second, s->second,
-                    a / w->second, a / s->second);
+
+    std::printf(
+        "\nThis process may run on %d cores (the default thread count); the machine has %u\n",
+        rv::thread_count(), std::thread::hardware_concurrency());
+    std::printf("\nfftn on N x N, one thread (one transform, divided by N), time ratio to FFTW\n");
+    std::printf("(two arrays: separate allocations; pair: one allocation from work_pair)\n");
+    std::printf("%6s %10s %10s %10s %10s %8s %8s %8s\n", "N", "two arr", "pair", "FFTW",
+                "FFTW split", "ratio 2", "ratio p", "r split");
+    for (int N : kSizes) {
+        const std::string s = "/" + std::to_string(N);
+        const double two = rep.get("BM_fftn" + s + "/0/1"), pair = rep.get("BM_fftn" + s + "/1/1");
+        const double w = rep.get("BM_fftw" + s), ws = rep.get("BM_fftw_split" + s);
+        if (two < 0 && pair < 0) continue;
+        std::printf("%6d", N);
+        print_ms(two);
+        print_ms(pair);
+        print_ms(w);
+        print_ms(ws);
+        print_ratio(two, w);
+        print_ratio(pair, w);
+        print_ratio(pair, ws);
+        std::printf("\n");
     }
-#if RV_HAVE_FFTW
-    std::printf("\nfftn and FFTW timed alternately on the same grid (best of 12 rounds each)\n");
-    std::printf("%6s %12s %12s %10s\n", "N", "fftn ms", "FFTW ms", "ratio");
-    for (int N : {256, 512, 1024, 2048}) {
-        const Paired p = paired(N, 12);
-        std::printf("%6d %12.3f %12.3f %10.2f\n", N, p.fftn_ms, p.fftw_ms, p.fftn_ms / p.fftw_ms);
+    std::printf(
+        "\nfftn speed-up on N x N (pair layout), time on 1 thread over time on t threads\n");
+    std::printf("%6s %10s %8s %8s %8s\n", "N", "1 thr ms", "2 thr", "4 thr", "8 thr");
+    for (int N : kSizes) {
+        const std::string s = "/" + std::to_string(N) + "/1/";
+        const double one = rep.get("BM_fftn" + s + "1");
+        if (one < 0) continue;
+        std::printf("%6d", N);
+        print_ms(one);
+        for (int t : {2, 4, 8}) print_ratio(one, rep.get("BM_fftn" + s + std::to_string(t)));
+        std::printf("\n");
     }
-#endif
+
+    std::printf("\nThe same, timed alternately on the same grid (best of several rounds each)\n");
+    std::printf("%6s %10s %10s %10s %8s %8s | %8s %8s %8s\n", "N", "two arr", "pair", "FFTW",
+                "ratio 2", "ratio p", "2 thr", "4 thr", "8 thr");
+    for (int N : kSizes) {
+        const Paired p = paired(N, rounds_for(N));
+        const std::vector<double> t = by_threads(N, rounds_for(N));
+        std::printf("%6d", N);
+        print_ms(p.two_arrays_ms);
+        print_ms(p.pair_ms);
+        print_ms(p.fftw_ms < 1e29 ? p.fftw_ms : -1);
+        print_ratio(p.two_arrays_ms, p.fftw_ms);
+        print_ratio(p.pair_ms, p.fftw_ms);
+        std::printf(" |");
+        for (std::size_t i = 1; i < t.size(); ++i) print_ratio(t[0], t[i]);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
     std::printf("\nRVForvard on N x N: whole command, two fftn, transfer step (ms)\n");
     std::printf("%6s %12s %12s %12s\n", "N", "RVForvard", "2 x fftn", "transfer");
     for (int N : {512, 1024, 2048}) {
-        const std::string n = "/" + std::to_string(N);
-        if (!rep.ms.count("BM_RVForvard" + n)) continue;
-        std::printf("%6d %12.3f %12.3f %12.3f\n", N, rep.ms["BM_RVForvard" + n],
-                    2 * rep.ms["BM_fftn" + n], rep.ms["BM_transfer" + n]);
+        const std::string s = "/" + std::to_string(N);
+        if (rep.get("BM_RVForvard" + s) < 0) continue;
+        std::printf("%6d %12.3f %12.3f %12.3f\n", N, rep.get("BM_RVForvard" + s),
+                    2 * rep.get("BM_fftn" + s + "/0/1"), rep.get("BM_transfer" + s));
     }
     benchmark::Shutdown();
     return 0;

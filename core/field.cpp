@@ -10,7 +10,27 @@ namespace {
 // Host dimensions as the commands see them: truncated to 32-bit ints.
 int dim32(std::size_t d) { return static_cast<int>(static_cast<std::uint32_t>(d)); }
 
+// A zero-filled double host array after the memory check; null when it cannot be had.
+// A host may report that by returning no array or by raising an error of its own inside the
+// call (Octave does when its allocation fails); either way nothing of it is left.
+mxArray* new_host_matrix(std::size_t rows, std::size_t cols, mxComplexity c) noexcept {
+    std::size_t bytes = 0;
+    const std::size_t parts = c == mxCOMPLEX ? 2 : 1;
+    if (!checked_mul(rows, cols, bytes) || !checked_mul(bytes, parts * sizeof(double), bytes))
+        return nullptr;
+    if (!machine_can_give(bytes)) return nullptr;
+    try {
+        return mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), c);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
+
+bool field_bytes(std::size_t N, std::size_t& bytes) {
+    return checked_mul(N, N + 1, bytes) && checked_mul(bytes, 2 * sizeof(double), bytes);
+}
 
 Message check_field_type(const mxArray* a, Message msg) {
     // A real double array is accepted too: Octave stores a complex value whose imaginary
@@ -22,6 +42,7 @@ Message check_field_type(const mxArray* a, Message msg) {
 
 Message check_field_shape(const mxArray* a, Field& f, Message msg) {
     if (Message m = check_field_type(a, msg)) return m;
+    if (!is_matrix(a)) return msg;
     const int M = dim32(mxGetM(a));
     const int C = dim32(mxGetN(a));
     // The block needs N >= 5; an N beyond 46340 makes N*N + 2 overflow 32 bits.
@@ -57,13 +78,9 @@ Params carried_params(const Field& in) {
 }
 
 Message create_field(mxArray*& slot, int N, FieldOut& out) {
-    std::size_t count = 0;
-    if (N < 5 ||
-        !checked_mul(static_cast<std::size_t>(N), static_cast<std::size_t>(N) + 1, count) ||
-        !checked_mul(count, 2 * sizeof(double), count))
-        return kNoMemoryMsg;
-    mxArray* a =
-        mxCreateDoubleMatrix(static_cast<mwSize>(N), static_cast<mwSize>(N) + 1, mxCOMPLEX);
+    if (N < 5) return kNoMemoryMsg;
+    const std::size_t n = static_cast<std::size_t>(N);
+    mxArray* a = new_host_matrix(n, n + 1, mxCOMPLEX);
     if (a == nullptr) return kNoMemoryMsg;
     slot = a;
     out.N = N;
@@ -82,12 +99,9 @@ void write_params(const FieldOut& out, const Params& p) {
 }
 
 Message create_real(mxArray*& slot, int rows, int cols, double*& data) {
-    std::size_t count = 0;
-    if (rows < 0 || cols < 0 ||
-        !checked_mul(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols), count) ||
-        !checked_mul(count, sizeof(double), count))
-        return kNoMemoryMsg;
-    mxArray* a = mxCreateDoubleMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols), mxREAL);
+    if (rows < 0 || cols < 0) return kNoMemoryMsg;
+    mxArray* a =
+        new_host_matrix(static_cast<std::size_t>(rows), static_cast<std::size_t>(cols), mxREAL);
     if (a == nullptr) return kNoMemoryMsg;
     slot = a;
     data = mxGetPr(a);

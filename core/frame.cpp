@@ -7,6 +7,7 @@
 namespace rv {
 
 const char kNoResult[] = "";
+const char kInterrupted[] = "Interrupted.";
 
 void print_banner(const Command& cmd) { mexPrintf("%s", cmd.banner); }
 
@@ -40,6 +41,8 @@ Message check_real_scalars(const mxArray* const prhs[], int first, int count, Me
     return nullptr;
 }
 
+bool is_matrix(const mxArray* a) { return mxGetNumberOfDimensions(a) <= 2; }
+
 double read_scalar(const mxArray* a) { return mxGetScalar(a); }
 
 int truncate_int(double v) {
@@ -51,6 +54,30 @@ int truncate_int(double v) {
 
 // As an integer conversion would: -0.5 becomes +0, not -0.
 double truncate_double(double v) { return std::trunc(v) + 0.0; }
+
+Message read_int(double v, int& out, Message nan_msg) {
+    out = truncate_int(v);
+    return std::isnan(v) ? nan_msg : nullptr;
+}
+
+Message read_dimension(double v, int min, Message small_msg, int& out) {
+    const double t = std::trunc(v);
+    if (!(t >= static_cast<double>(min))) return small_msg;
+    std::size_t bytes = 0;
+    if (t > static_cast<double>(INT_MAX) || !field_bytes(static_cast<std::size_t>(t), bytes))
+        return kNoMemoryMsg;
+    out = static_cast<int>(t);
+    return nullptr;
+}
+
+Message read_distance(const mxArray* a, double& z) {
+    // The hosts raise an error of their own when asked for the first value of such an argument.
+    if (a == nullptr || mxGetNumberOfElements(a) == 0 ||
+        !(mxIsNumeric(a) || mxIsChar(a) || mxIsLogical(a)))
+        return kDistanceMsg;
+    z = mxGetScalar(a);
+    return nullptr;
+}
 
 Message scalars_then_field_impl(const Command& cmd, int nlhs, int nrhs, const mxArray* prhs[],
                                 int count, double values[], Field& in, ScalarTest scalar_test) {

@@ -1,7 +1,9 @@
-// Work memory with checked sizes and a failure switch for tests.
+// The allocation layer: checked sizes, the machine's memory, and a failure switch for tests.
 #include "core/memory.hpp"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace rv {
@@ -12,7 +14,29 @@ long fail_at = 0;       // countdown to the allocation that fails; 0: off
 long made = 0;          // allocations attempted since the process started
 std::size_t limit = 0;  // largest allocation in bytes; 0: no limit
 
-// True when this allocation is the one the failure switch selected.
+bool simulated = false;
+std::size_t simulated_threshold = 0;
+std::size_t simulated_available = 0;
+
+// The value of the line "<key> <number> kB" in bytes; false when the text has no such line.
+bool meminfo_value(const char* text, const char* key, std::size_t& bytes) {
+    const std::size_t key_len = std::strlen(key);
+    for (const char* line = text; line != nullptr && *line != '\0';) {
+        if (std::strncmp(line, key, key_len) == 0) {
+            char* end = nullptr;
+            const unsigned long long kb = std::strtoull(line + key_len, &end, 10);
+            if (end == line + key_len) return false;
+            if (!checked_mul(static_cast<std::size_t>(kb), 1024, bytes))
+                bytes = std::numeric_limits<std::size_t>::max();
+            return true;
+        }
+        line = std::strchr(line, '\n');
+        if (line != nullptr) ++line;
+    }
+    return false;
+}
+
+// True when this work allocation is the one the failure switch or the limit selected.
 bool injected_failure(std::size_t bytes) {
     ++made;
     if (limit != 0 && bytes > limit) return true;
@@ -28,17 +52,50 @@ bool checked_mul(std::size_t a, std::size_t b, std::size_t& out) {
     return true;
 }
 
+bool machine_can_give(std::size_t bytes) {
+    const std::size_t threshold = simulated ? simulated_threshold : kLargeRequestBytes;
+    if (bytes <= threshold) return true;
+    std::size_t available = 0;
+    if (simulated) {
+        available = simulated_available;
+    } else if (!machine_memory_available(available)) {
+        return true;
+    }
+    return bytes <= available;
+}
+
+bool parse_meminfo(const char* text, std::size_t& bytes) {
+    std::size_t available = 0, swap = 0;
+    if (!meminfo_value(text, "MemAvailable:", available)) return false;
+    if (!meminfo_value(text, "SwapFree:", swap)) swap = 0;
+    bytes = available > std::numeric_limits<std::size_t>::max() - swap
+                ? std::numeric_limits<std::size_t>::max()
+                : available + swap;
+    return true;
+}
+
+bool machine_memory_available(std::size_t& bytes) {
+    std::FILE* f = std::fopen("/proc/meminfo", "r");
+    if (f == nullptr) return false;
+    // The two lines sit near the top of a text of about 1.5 kB.
+    char text[8192];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    return parse_meminfo(text, bytes);
+}
+
 void* work_calloc(std::size_t count, std::size_t elem) {
     std::size_t bytes = 0;
     if (!checked_mul(count, elem, bytes)) return nullptr;
-    if (injected_failure(bytes)) return nullptr;
+    if (injected_failure(bytes) || !machine_can_give(bytes)) return nullptr;
     return std::calloc(bytes == 0 ? 1 : count, bytes == 0 ? 1 : elem);
 }
 
 void* work_realloc(void* p, std::size_t count, std::size_t elem) {
     std::size_t bytes = 0;
     if (!checked_mul(count, elem, bytes)) return nullptr;
-    if (injected_failure(bytes)) return nullptr;
+    if (injected_failure(bytes) || !machine_can_give(bytes)) return nullptr;
     return std::realloc(p, bytes == 0 ? 1 : bytes);
 }
 
@@ -49,5 +106,13 @@ void fail_allocation_at(long k) { fail_at = k < 0 ? 0 : k; }
 long allocations_made() { return made; }
 
 void set_work_limit(std::size_t bytes) { limit = bytes; }
+
+void simulate_machine_memory(std::size_t threshold, std::size_t available) {
+    simulated = true;
+    simulated_threshold = threshold;
+    simulated_available = available;
+}
+
+void use_machine_memory() { simulated = false; }
 
 }  // namespace rv

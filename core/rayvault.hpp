@@ -4,7 +4,8 @@
 //     Message RVName(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 // that returns nullptr on success or a fixed message literal on failure. It never calls
 // mexErrMsgTxt itself: the generic entry (host/mex) raises the message after the command
-// has returned and all of its work memory is gone.
+// has returned and all of its work memory is gone. A command the user interrupted returns
+// kInterrupted, which the entry hands back to the host as the host's own interrupt.
 //
 // A field is one complex double array of N rows and N + 1 columns. Sample (i, j) is element
 // i*N + j (i: host column, x; j: host row, y); the real parts of elements N*N .. N*N + 4 hold
@@ -18,6 +19,7 @@
 
 #include "core/memory.hpp"
 #include "mex.h"
+#include "numerics/interrupt.hpp"
 
 namespace rv {
 
@@ -30,6 +32,17 @@ inline constexpr char kNoMemoryMsg[] = "Not enough memory.";
 // Returned by the frame when a command was called with no inputs at all: the banner has been
 // printed and the command ends without a result and without an error.
 extern const char kNoResult[];
+
+// Returned by a command that stopped because interrupted() said so. The entry does not raise it
+// as an error: it hands the interrupt back to the host once the command has returned, so that
+// the host stops as it does on Ctrl-C. The text is the error of a host with no interrupt of its
+// own to hand back.
+extern const char kInterrupted[];
+
+// What a kernel that stopped early ended on, for kernels that report any failure alike (false,
+// -1): the user's interrupt while one is pending (the host keeps it until the command has
+// returned), else `failure`.
+inline Message interrupted_or(Message failure) { return interrupted() ? kInterrupted : failure; }
 
 using CommandFn = Message (*)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 
@@ -57,12 +70,34 @@ Message check_real_scalar(const mxArray* a, Message msg = kRealScalarMsg);
 Message check_real_scalars(const mxArray* const prhs[], int first, int count,
                            Message msg = kRealScalarMsg);
 
+// Neither a field, a profile, an index array nor a layer vector has more than two dimensions;
+// the hosts count the columns of an N-D array as the product of its trailing dimensions.
+bool is_matrix(const mxArray* a);
+
 // ---- frame step 5: reading scalars ----------------------------------------------------------
 double read_scalar(const mxArray* a);
 // Truncation toward zero, saturating at the int range; NaN gives 0.
 int truncate_int(double v);
 // An integer held as a double: truncated toward zero (NaN and infinities pass through).
 double truncate_double(double v);
+
+// An integer argument (a count, an order, a flag, a seed): truncated toward zero, saturating at
+// the int range. NaN has no integer value: it is refused with `nan_msg`, the argument's own
+// out-of-range message, or kRealScalarMsg where it has none (out is then 0).
+Message read_int(double v, int& out, Message nan_msg = kRealScalarMsg);
+
+// A grid dimension that sizes a new field, tested in this order: below `min` (NaN included)
+// gives `small_msg`; a value whose N x (N + 1) complex array could never be made, because its
+// size in bytes does not fit the address space, gives kNoMemoryMsg. Comes before any other
+// rule on the dimension (evenness).
+Message read_dimension(double v, int min, Message small_msg, int& out);
+
+// A distance read by its first value, as RVLensForvard and RVLensFresnel take z: any numeric,
+// character or logical array with at least one element, complex, sparse and non-scalar ones
+// included (the real part of the first element). An argument with no numeric value at all
+// (empty, cell, struct, function handle, object) is refused with kDistanceMsg.
+inline constexpr char kDistanceMsg[] = "Distance z must be a numeric value.";
+Message read_distance(const mxArray* a, double& z);
 
 // ---- field check (steps 4 and 6) --------------------------------------------------------------
 // An input field as plain arrays. `im` is null when the host handed over a real array (Octave
@@ -124,12 +159,16 @@ struct Params {
 // The default rule: size, lambda, curvature copied, fft_state truncated toward zero.
 Params carried_params(const Field& in);
 
+// The bytes of a complex N x (N + 1) field; false when they do not fit a size_t.
+bool field_bytes(std::size_t N, std::size_t& bytes);
+
 // Creates a zero-filled complex N x (N + 1) array in `slot`. Fails with kNoMemoryMsg when the
-// size overflows or the host has no memory.
+// size overflows, the allocation layer refuses it, or the host cannot create it (whether the
+// host returns no array or raises an error of its own inside the call).
 Message create_field(mxArray*& slot, int N, FieldOut& out);
 // Writes N (as double) and the block into elements N*N .. N*N + 4 of the output.
 void write_params(const FieldOut& out, const Params& p);
-// Creates a zero-filled real rows x cols array in `slot`.
+// Creates a zero-filled real rows x cols array in `slot`; fails as create_field.
 Message create_real(mxArray*& slot, int rows, int cols, double*& data);
 
 // ---- grid geometry ---------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 % The script focuses the beam with RVLens and propagates it to the focal plane with RVForvard,
 % then finds the dark ring on the four half-axes through the centre.
 %
-% Writes airy_disc.png: the focal-plane intensity on a logarithmic scale (four decades).
+% Writes airy_disc.png: the focal-plane intensity on a logarithmic scale (four decades), and
+% its profile through the centre against the Airy pattern.
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -48,13 +49,36 @@ off = 100 * abs(r_meas - r_expected) / r_expected;
 fprintf('Airy first dark ring: %.4f mm, expected 1.22 lambda f / D = %.4f mm (%.2f %% off)\n', ...
         1e3 * r_meas, 1e3 * r_expected, off);
 
-% Picture: the central 256 x 256 samples (+-2 mm), y upwards, log10 of the intensity.
-crop = I(c - 128:c + 127, c - 128:c + 127);
-L = log10(max(crop, 1e-4));         % four decades below the peak
-idx = uint8(round((L + 4) / 4 * 255));
+% Picture: the focal plane, +-2 mm, on a logarithmic scale (four decades below the peak),
+% and its profile along x against the Airy pattern [2 J1(v)/v]^2.
 png = fullfile(pngdir, 'airy_disc.png');
-imwrite(flipud(idx), hot(256), png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1200, 540);
+if ~isempty(fig)
+    k = c - 128:c + 128;
+    u = (k - c) * dx * 1e3;                             % [mm]
+    gallery_image(fig, [80, 75, 470, 410], u, u, log10(max(I(k, k), 1e-4)), hot(256), ...
+                  [-4, 0], 'log_{10} I / I_{peak}');
+    xlabel('x [mm]');
+    ylabel('y [mm]');
+    title('Focal plane: D = 2 mm, f = 1 m, \lambda = 632.8 nm');
+    ax = gallery_axes(fig, [700, 75, 460, 410]);
+    r = linspace(0, 2e-3, 1001);
+    v = pi * D * r / (lambda * f);
+    airy = (2 * besselj(1, v) ./ v).^2;
+    airy(1) = 1;
+    k = c:c + 128;
+    semilogy(ax, 1e3 * r, airy, 'b-', (k - c) * dx * 1e3, max(I(c, k), 1e-6), 'ro', ...
+             'markersize', 4);
+    semilogy(ax, 1e3 * r_expected * [1, 1], [1e-5, 1.5], 'k--');
+    set(ax, 'yscale', 'log', 'xlim', [0, 2], 'ylim', [1e-5, 1.5]);
+    legend(ax, '[2 J_1(v)/v]^2, v = \pi D r / (\lambda f)', 'RVForvard, along +x', ...
+           sprintf('1.22 \\lambda f / D = %.4f mm', 1e3 * r_expected), 'location', 'northeast');
+    xlabel(ax, 'r [mm]');
+    ylabel(ax, 'I / I_{peak}');
+    title(ax, sprintf('Radial profile: first dark ring at %.4f mm', 1e3 * r_meas));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
 
 % A pupil of 128 samples across is staircase-shaped; its effective diameter is within about
 % half a sample of D (0.4 %), which moves the ring by the same fraction.

@@ -6,7 +6,8 @@
 % zero lies at r = 2.4048 z / (k a). The disc is RVCircScreen; RVForvard propagates the
 % plane wave (periodic on its grid, so the illumination has no edges of its own).
 %
-% Writes arago_spot.png: the intensity 1 m behind the disc, 6 mm across (square-root scale).
+% Writes arago_spot.png: the intensity 1 m behind the disc, 6 mm across (square-root scale), its
+% profile across the shadow, and the spot against J0^2 and the unobstructed intensity.
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -51,14 +52,41 @@ fprintf(['Spot radius to its first dark ring: %.4f mm, expected 2.405 z / (k a) 
          '(%.2f %% off)\n'], ...
         1e3 * r_meas, 1e3 * r_expected, r_off);
 
-% Picture: the central 512 x 512 samples (6 mm), averaged 2 x 2, y upwards.
-crop = I(c - 256:c + 255, c - 256:c + 255);
-small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end) + ...
-         crop(2:2:end, 2:2:end)) / 4;
-idx = uint8(round(255 * sqrt(small / max(small(:)))));
+% Picture: the central 6 mm (square-root scale), the profile along x through the shadow, and
+% the spot against J0^2(k a x / z) and the unobstructed intensity.
 png = fullfile(pngdir, 'arago_spot.png');
-imwrite(flipud(idx), hot(256), png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1500, 540);
+if ~isempty(fig)
+    k = c - 256:c + 256;
+    u = (k - c) * dx * 1e3;                             % [mm]
+    gallery_image(fig, [80, 75, 470, 410], u, u, sqrt(I(k, k) / max(max(I(k, k)))), ...
+                  hot(256), [0, 1], '(I / I_{peak})^{1/2}');
+    xlabel('x [mm]');
+    ylabel('y [mm]');
+    title(sprintf('%g m behind a disc of radius %g mm', z, 1e3 * a));
+    ax = gallery_axes(fig, [690, 75, 360, 410]);
+    plot(ax, u, I(c, k), 'r-', 'linewidth', 1.5);
+    plot(ax, 1e3 * a * [-1, 1; -1, 1], [0, 0; 2.5, 2.5], 'k:');
+    set(ax, 'xlim', [-3, 3], 'ylim', [0, 2.5]);
+    legend(ax, 'RVForvard, y = 0', 'rim of the disc', 'location', 'north');
+    xlabel(ax, 'x [mm]');
+    ylabel(ax, 'I / I_{incident}');
+    title(ax, 'Across the shadow');
+    ax = gallery_axes(fig, [1110, 75, 330, 410]);
+    xs = linspace(-0.4e-3, 0.4e-3, 801);
+    kk = c - 35:c + 35;
+    plot(ax, 1e3 * xs, besselj(0, 2 * pi / lambda * a * xs / z).^2, 'b-', ...
+         (kk - c) * dx * 1e3, I(c, kk), 'ro', 'markersize', 4);
+    plot(ax, [-0.4, 0.4], [1, 1], 'k--', 1e3 * r_expected * [-1, 1; -1, 1], ...
+         [0, 0; 1.4, 1.4], 'k:');
+    set(ax, 'xlim', [-0.4, 0.4], 'ylim', [0, 1.4]);
+    legend(ax, 'J_0^2(k a x / z)', 'RVForvard, y = 0', 'unobstructed', ...
+           '2.405 z / (k a)', 'location', 'north');
+    xlabel(ax, 'x [mm]');
+    title(ax, sprintf('Spot: I(0) = %.3f, zero at %.4f mm', I_axis, 1e3 * r_meas));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
 
 % The rim is a staircase of 11.7 um steps and the periodic grid repeats the disc 12 mm away;
 % each moves the spot intensity by a few tenths of a percent. J0^2 is the near-axis form of

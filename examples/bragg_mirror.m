@@ -9,8 +9,9 @@
 % reads it for each wavelength from a small field and compares the peak of an 8-pair
 % mirror and the stop band of a 60-pair mirror with these formulas.
 %
-% Writes bragg_mirror.png: reflectance against wavelength for 8 and 60 pairs, with the
-% analytic edges of the stop band dashed.
+% Writes bragg_mirror.png: reflectance against wavelength for 8 and 60 pairs, linear and as
+% 1 - R on a logarithmic scale, with the analytic edges of the stop band dashed and the
+% analytic peak reflectance of 8 pairs dotted.
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -73,49 +74,51 @@ fprintf(['Stop band, %d pairs: %.1f nm wide (%.1f to %.1f nm), expected from ', 
          '(4/pi) asin((nH-nL)/(nH+nL)): %.1f nm (%.2f %% off in wavenumber)\n'], ...
         p_long, 1e9 * bw, 1e9 * lambda0 / g_hi, 1e9 * lambda0 / g_lo, 1e9 * bw_expected, band_off);
 
-% Picture: reflectance against wavelength, through gnuplot where Octave has it; otherwise
-% (or if plotting fails) the two curves are drawn into a bitmap directly.
+% Picture: reflectance against wavelength, and 1 - R on a logarithmic scale, with the analytic
+% stop band of the 60-pair mirror, lambda0 / (1 -+ dg / 2), dashed, the 99.9 % level that
+% delimits the measured band, and the analytic peak reflectance of the 8-pair mirror.
 lam_nm = 1e9 * lambda0 ./ g;
 png = fullfile(pngdir, 'bragg_mirror.png');
-plotted = false;
-try
-    if exist('OCTAVE_VERSION', 'builtin') ...
-            && any(strcmp(available_graphics_toolkits(), 'gnuplot')) ...
-            && system('command -v gnuplot > /dev/null 2>&1') == 0
-        warning('off', 'Octave:gnuplot-graphics');
-        graphics_toolkit('gnuplot');
-        h = figure('visible', 'off');
-        edges = 1e9 * lambda0 ./ (1 + [-1, 1] * dg_expected / 2);
-        plot(lam_nm, R_long, 'r-', lam_nm, R_short, 'b-', 'linewidth', 2, ...
-             [edges; edges], [0, 0; 1.05, 1.05], 'k--');
-        axis([450, 850, 0, 1.05]);
-        set(gca, 'fontsize', 7);
-        xlabel('wavelength [nm]', 'fontsize', 7);
-        ylabel('reflectance', 'fontsize', 7);
-        legend(sprintf('%d pairs', p_long), sprintf('%d pairs', p_short), 'location', 'south');
-        print(h, png, '-dpng', '-S256,192');
-        close(h);
-        plotted = exist(png, 'file') == 2;
-    end
-catch
-    plotted = false;
+fig = gallery_figure(1300, 560);
+if ~isempty(fig)
+    edges = 1e9 * lambda0 ./ (1 + [1, -1] * dg_expected / 2);
+    ex = [edges(1), edges(1), NaN, edges(2), edges(2)];     % the two edges as one line
+    ax = gallery_axes(fig, [85, 75, 520, 410]);
+    plot(ax, lam_nm, R_long, 'r-', lam_nm, R_short, 'b-');
+    plot(ax, ex, [0, 1.05, NaN, 0, 1.05], 'k--');
+    plot(ax, [450, 850], R_peak_expected * [1, 1], 'b:', 1e9 * lambda0, R_peak, 'bo', ...
+         'markersize', 8);
+    set(ax, 'xlim', [450, 850], 'ylim', [0, 1.7], 'ytick', 0:0.2:1);
+    legend(ax, sprintf('%d pairs', p_long), sprintf('%d pairs', p_short), ...
+           sprintf('stop band (4/\\pi) asin((n_H - n_L)/(n_H + n_L)): %.1f nm', ...
+                   1e9 * bw_expected), ...
+           sprintf('((n_0 - Y)/(n_0 + Y))^2 = %.6f', R_peak_expected), ...
+           sprintf('%d pairs at %g nm: %.6f', p_short, 1e9 * lambda0, R_peak), ...
+           'location', 'north');
+    xlabel(ax, 'wavelength [nm]');
+    ylabel(ax, 'reflectance R');
+    title(ax, sprintf('(HL)^p on glass: n_H = %g, n_L = %g, n_s = %g, \\lambda_0 = %g nm', ...
+                      nH, nL, ns, 1e9 * lambda0));
+    % 1 - R of 60 pairs falls far below the rounding of R inside the band: it leaves the axis.
+    ax = gallery_axes(fig, [770, 75, 490, 410]);
+    floor_ = 1e-8;
+    semilogy(ax, lam_nm, max(1 - R_long, floor_ / 10), 'r-', lam_nm, 1 - R_short, 'b-');
+    semilogy(ax, ex, [floor_, 3, NaN, floor_, 3], 'k--');
+    h = semilogy(ax, [450, 850], (1 - level) * [1, 1], 'r:', ...
+                 1e9 * lambda0 ./ [g_hi, g_lo], (1 - level) * [1, 1], 'rs', ...
+                 [450, 850], (1 - R_peak_expected) * [1, 1], 'b:', ...
+                 1e9 * lambda0, 1 - R_peak, 'bo', 'markersize', 8);
+    set(ax, 'yscale', 'log', 'xlim', [450, 850], 'ylim', [floor_, 3], 'ytick', 10.^(-8:0));
+    legend(ax, h, 'R = 99.9 %', sprintf('band %.1f nm', 1e9 * bw), ...
+           '1 - R_{peak}, analytic', sprintf('%d pairs, %g nm', p_short, 1e9 * lambda0), ...
+           'location', 'south');
+    xlabel(ax, 'wavelength [nm]');
+    ylabel(ax, '1 - R');
+    title(ax, sprintf('Band above 99.9 %%: %.1f to %.1f nm', 1e9 * lambda0 / g_hi, ...
+                      1e9 * lambda0 / g_lo));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
 end
-if ~plotted
-    W = 256; Hh = 192;
-    img = ones(Hh, W, 3);
-    keep = lam_nm >= 450 & lam_nm <= 850;
-    col = round(1 + (lam_nm(keep) - 450) / 400 * (W - 1));
-    colours = {[1, 0, 0], [0, 0, 1]};
-    curves = {R_long(keep), R_short(keep)};
-    for q = 1:2
-        row = round(Hh - curves{q} / 1.05 * (Hh - 1));
-        for t = 1:numel(col)
-            img(row(t), col(t), :) = reshape(colours{q}, 1, 1, 3);
-        end
-    end
-    imwrite(img, png);
-end
-fprintf('Picture: %s\n', png);
 
 % The peak follows from the formula to rounding (the wave number's 2 pi is cut to 6.2831852,
 % which detunes the layers by 1e-8). Near an edge the decay per pair grows as the square root

@@ -7,14 +7,13 @@
 % its power to the samples, and the other half (focal length fb = 2 f) sets the curvature of
 % the coordinate system of RVLensForvard, whose grid then shrinks by 1 - z/fb and still
 % holds the beam at the waist. The width w(z) (from the second moments of the intensity) is
-% fitted with the beam hyperbola w0^2 (1 + ((z - z0)/zR)^2). RVLensFresnel repeats the run;
-% its kernel window ends N/2 cells from each point, which leaves faint copies of the beam
-% near the grid edges that the second moments would weigh heavily, so its widths are taken
-% from a Gaussian fit to the beam's core. RVConvert returns one plane to normal coordinates,
+% fitted with the beam hyperbola w0^2 (1 + ((z - z0)/zR)^2). RVLensFresnel repeats the run,
+% its widths taken from the second moments too. RVConvert returns one plane to normal coordinates,
 % where the wave front radius is compared with R(z) = (z - z0) (1 + (zR/(z - z0))^2).
 %
-% Writes gaussian_focus.png: the intensity through the focus, distance along the horizontal,
-% transverse position vertical (+-0.6 mm), with the analytic 1/e^2 radius +-w(z) drawn in.
+% Writes gaussian_focus.png: the intensity through the focus (z in mm, x in um, +-0.4 mm) with
+% the analytic 1/e^2 radius +-w(z) drawn in, and the radii measured with RVLensForvard and
+% RVLensFresnel against w(z).
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -58,17 +57,17 @@ zs = linspace(0.20, 0.30, 64);
 w_fft = zeros(size(zs));
 w_core = zeros(size(zs));
 w_conv = zeros(size(zs));
-xs = linspace(-0.6e-3, 0.6e-3, 256);
+xs = linspace(-0.4e-3, 0.4e-3, 256);     % rows of the picture [m]
 picture = zeros(numel(xs), numel(zs));
 for t = 1:numel(zs)
     G = RVLensForvard(fb, zs(t), F);
-    spacing = abs(G(N * N + 1)) / N;        % the new grid side sits in the parameter block
+    spacing = real(G(N * N + 1)) / N;       % the new grid side sits in the parameter block
     I = RVIntensity(0, G);
     w_fft(t) = radius(I, spacing);
     w_core(t) = core(I, spacing);
     picture(:, t) = interp1(offsets * spacing, I(c, :)', xs, 'linear', 0)';
     H = RVLensFresnel(fb, zs(t), F);
-    w_conv(t) = core(RVIntensity(0, H), abs(H(N * N + 1)) / N);
+    w_conv(t) = radius(RVIntensity(0, H), real(H(N * N + 1)) / N);
 end
 
 % Least-squares fit of w^2 = A z^2 + B z + C: the waist sits at the vertex of the parabola.
@@ -88,13 +87,13 @@ fprintf('Waist position: %.2f mm from the lens, expected %.2f mm (f = %.0f mm), 
         1e3 * z0, 1e3 * z0_expected, 1e3 * f, z_off);
 fprintf('Rayleigh range of the fit: %.2f mm, expected pi w0^2 / lambda = %.2f mm\n', ...
         1e3 * zR, 1e3 * zR_expected);
-fprintf('RVLensFresnel (core fit): waist %.2f um at %.2f mm; RVLensForvard core fit: %.2f um\n', ...
+fprintf('RVLensFresnel (second moments): waist %.2f um at %.2f mm; RVLensForvard core fit: %.2f um\n', ...
         1e6 * w0c, 1e3 * z0c, 1e6 * min(w_core));
 
 % Wave front in normal coordinates at z = 0.20 m (converging: negative radius).
 zc = 0.20;
 G = RVConvert(RVLensForvard(fb, zc, F));
-spacing = abs(G(N * N + 1)) / N;
+spacing = real(G(N * N + 1)) / N;
 E = G(1:N, 1:N);
 phi = angle(E * conj(E(c, c)));
 r2 = (ix.^2 + iy.^2) * spacing^2;
@@ -107,21 +106,48 @@ R_off = 100 * abs(R_meas - R_expected) / abs(R_expected);
 fprintf('Wave front radius at z = %.0f mm: %.2f mm, expected %.2f mm (%.2f %% off)\n', ...
         1e3 * zc, 1e3 * R_meas, 1e3 * R_expected, R_off);
 
-% Picture: sqrt of the intensity, 4x widened along z, with the analytic +-w(z) in cyan (the
-% last entry of the colour map).
-img = kron(sqrt(picture / max(picture(:))), ones(1, 4));
-idx = uint8(round(254 * img));
-zfine = linspace(zs(1), zs(end), size(img, 2));
-w_an = w0_expected * sqrt(1 + ((zfine - z0_expected) / zR_expected).^2);
-for col = 1:numel(zfine)
-    for s = [-1, 1]
-        [~, row] = min(abs(xs - s * w_an(col)));
-        idx(row, col) = 255;
-    end
-end
+% Picture: the intensity through the focus (square-root scale on the brightest plane) with the
+% 1/e^2 radius +-w(z) of the ABCD law drawn in, and the radii measured on every plane, from
+% the second moments after RVLensForvard and RVLensFresnel and from the Gaussian fit to the
+% core, against w(z) = w0 (1 + ((z - z0) / zR)^2)^(1/2).
 png = fullfile(pngdir, 'gaussian_focus.png');
-imwrite(idx, [hot(255); 0, 1, 1], png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1300, 560);
+if ~isempty(fig)
+    zf = linspace(zs(1), zs(end), 1001);
+    w_an = w0_expected * sqrt(1 + ((zf - z0_expected) / zR_expected).^2);
+    ax = gallery_image(fig, [100, 75, 560, 410], 1e3 * zs, 1e6 * xs, ...
+                       sqrt(picture / max(picture(:))), hot(256), [0, 1], ...
+                       '(I / I_{max})^{1/2}', 'fill');
+    hold(ax, 'on');
+    plot(ax, 1e3 * zf, 1e6 * w_an, 'c-', 1e3 * zf, -1e6 * w_an, 'c-', 'linewidth', 1.5);
+    text(1e3 * zs(end) - 2, 1e6 * w_an(end) + 20, '\pm w(z), ABCD law', 'parent', ax, ...
+         'color', 'c', 'horizontalalignment', 'right', 'verticalalignment', 'bottom');
+    xlabel(ax, 'z behind the lens [mm]');
+    ylabel(ax, 'x [\mum]');
+    title(ax, sprintf('w_1 = %g mm focused by f = %g mm, \\lambda = %g nm', 1e3 * w1, ...
+                      1e3 * f, 1e9 * lambda));
+    ax = gallery_axes(fig, [800, 75, 460, 410]);
+    plot(ax, 1e3 * zf, 1e6 * w_an, 'b-');
+    plot(ax, 1e3 * zs, 1e6 * w_fft, 'ro', 'markersize', 8);
+    plot(ax, 1e3 * zs, 1e6 * w_conv, 'kx', 'markersize', 7);
+    plot(ax, 1e3 * zs, 1e6 * w_core, 'g+', 'markersize', 5);
+    plot(ax, 1e3 * z0_expected * [1, 1], [0, 1e6 * w0_expected], 'b--', ...
+         1e3 * zs([1, end]), 1e6 * w0_expected * [1, 1], 'b:');
+    text(1e3 * z0_expected + 1, 30, sprintf('z_0 = %.2f mm', 1e3 * z0_expected), ...
+         'parent', ax, 'color', 'b');
+    text(1e3 * zs(1) + 2, 1e6 * w0_expected - 4, sprintf('w_0 = %.2f \\mum', ...
+                                                          1e6 * w0_expected), ...
+         'parent', ax, 'color', 'b', 'verticalalignment', 'top');
+    set(ax, 'xlim', 1e3 * zs([1, end]), 'ylim', [0, 300]);
+    legend(ax, 'w(z) = w_0 (1 + ((z - z_0) / z_R)^2)^{1/2}', ...
+           'RVLensForvard, second moments', 'RVLensFresnel, second moments', ...
+           'RVLensForvard, fit to the core', 'location', 'north');
+    xlabel(ax, 'z behind the lens [mm]');
+    ylabel(ax, '1/e^2 radius [\mum]');
+    title(ax, sprintf('Fitted waist %.2f \\mum at %.2f mm', 1e6 * w0, 1e3 * z0));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
 
 % The beam is sampled by at least 5 samples per radius on every plane and its tails are
 % far inside the grid, so the widths are good to a small fraction of a percent.
@@ -129,15 +155,14 @@ if w_off > 1.0 || z_off > 0.02 || abs(zR - zR_expected) > 0.01 * zR_expected || 
     error('gaussian_focus: waist %.2f um at %.2f mm, zR %.2f mm, R %.2f mm: off the beam', ...
           1e6 * w0, 1e3 * z0, 1e3 * zR, 1e3 * R_meas);
 end
-% RVLensFresnel sees the input through two O(1/N) effects of the convolution method: its
-% kernel cell is size/(N-1) wide while the source and the lens lay samples size/N apart
-% (0.4 % in scale, 0.8 % in the lens power), and its output is the mean of four neighbouring
-% convolution values, a blur of 1/3 sample^2 (1.2 % on a waist of 5.4 samples). Together
-% they widen the waist by about 0.8 % and move it by about 0.05 zR.
+% RVLensFresnel propagates the cell-wise constant field exactly. The lens phase that RVLens
+% lays on the samples is a staircase in that field (0.37 rad per cell at the beam radius),
+% which narrows the beam at the lens as a sinc(r d / (lambda fa)) taper would and widens the
+% waist by about 0.28 %.
 wc_off = 100 * abs(w0c - w0_expected) / w0_expected;
 zc_off = abs(z0c - z0_expected) / zR_expected;
 fprintf('RVLensFresnel waist %.2f %% and %.3f zR off the analytic beam\n', wc_off, zc_off);
-if wc_off > 1.5 || zc_off > 0.07
+if wc_off > 0.5 || zc_off > 0.01
     error('gaussian_focus: RVLensFresnel waist %.2f um at %.2f mm is off the analytic beam', ...
           1e6 * w0c, 1e3 * z0c);
 end

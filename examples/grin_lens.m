@@ -5,13 +5,12 @@
 % that enters wider than the medium's own mode is focused every half pitch. (For a
 % parabolic profile these hold for the centroid and the width of any beam, exactly.)
 % RVSteps carries the beam through the medium by finite differences. It diffracts with
-% k = 2 pi / lambda, so the medium is written in its own wavelength lambda0 / n0 and its
-% index relative to n0. Before the run the script measures the phase RVSteps adds in a
-% uniform medium, against k (n - 1) per unit length, and scales the index contrast by that
-% rate, so that the medium modelled is the one described above.
+% k = 2 pi / lambda and adds the phase k (n - 1) per unit length, so the medium is written
+% in its own wavelength lambda0 / n0 and its index relative to n0: n / n0 = 1 - g^2 r^2 / 2.
 %
-% Writes grin_lens.png: the intensity in the plane y = 0 over one pitch, distance along the
-% horizontal, x vertical (0.2 mm across).
+% Writes grin_lens.png: the intensity in the plane y = 0 over one pitch (z in mm, x in um)
+% with the paraxial ray x0 cos(g z), the centroid against that ray with the pitch 2 pi / g
+% marked, and the radius across the plane against the medium's Gaussian beam.
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -36,27 +35,11 @@ ns = 2;                         % steps per call; the beam is recorded after eac
 nc = 128;                       % calls over one pitch
 dz = pitch / (ns * nc);
 
-% RVSteps works on the spacing size/(N-1); the index is laid out on the same grid.
-d = gridsize / (N - 1);
-offsets = ((0:N - 1) - N / 2) * d;
+% The index on the samples of the field: sample i at (i - N/2) * gridsize / N.
+offsets = ((0:N - 1) - N / 2) * gridsize / N;
 [X, Y] = meshgrid(offsets, offsets);    % columns are x (outer index), rows y
 c = N / 2 + 1;
-
-% Phase rate of RVSteps in a uniform medium: index 1 + delta against 1, same calls.
-delta = 5e-6;
-A = RVGaussAperture(gridsize / 6, 0, 0, 1, RVBegin(gridsize, lambda, N));
-B = A;
-for t = 1:4
-    A = RVSteps(dz, ns, ones(N), A);
-    B = RVSteps(dz, ns, ones(N) * (1 + delta), B);
-end
-rate = angle(B(c, c) / A(c, c)) / (k * delta * 4 * ns * dz);
-fprintf(['RVSteps adds %.4f of the phase k (n - 1) dz of a uniform medium (1 expected); ', ...
-         'the index contrast is scaled by 1/%.4f\n'], ...
-        rate, rate);
-
 n_rel = 1 - 0.5 * g^2 * (X.^2 + Y.^2);       % n / n0
-n_run = 1 + (n_rel - 1) / rate;
 
 % A Gaussian of radius w_in (RVGaussAperture's width is the 1/e intensity radius).
 F = RVGaussAperture(w_in / sqrt(2), x0, 0, 1, RVBegin(gridsize, lambda, N));
@@ -66,7 +49,7 @@ s2 = zeros(1, nc + 1);
 picture = zeros(N, nc + 1);
 for t = 0:nc
     if t > 0
-        F = RVSteps(dz, ns, n_run, F);
+        F = RVSteps(dz, ns, n_rel, F);
     end
     I = RVIntensity(0, F);
     P = sum(I(:));
@@ -103,18 +86,68 @@ fprintf('GRIN pitch (centroid period): %.3f mm, expected 2 pi / g = %.3f mm (%.2
 fprintf('Refocusing period (between foci): %.3f mm, expected pi / g = %.3f mm (%.2f %% off)\n', ...
         1e3 * refocus, 1e3 * pitch / 2, r_off);
 
-% Picture: the central 128 rows (0.2 mm) doubled, 129 planes widened 2x (cut to 256), +x up.
-img = kron(picture(c - 64:c + 63, :), ones(2, 2));
-img = img(:, 1:256);
-idx = uint8(round(255 * sqrt(img / max(img(:)))));
+% Picture: the intensity in the plane of the oscillation (y = 0) over one pitch, the central
+% 0.2 mm, with the paraxial ray x0 cos(g z) drawn in; below, the centroid against that ray and
+% the 1/e^2 radius across the plane against the Gaussian beam of the medium,
+%     w(z)^2 = w_in^2 cos^2(g z) + (w_mode^2 / w_in)^2 sin^2(g z).
 png = fullfile(pngdir, 'grin_lens.png');
-imwrite(flipud(idx), hot(256), png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1300, 900);
+if ~isempty(fig)
+    rows = c - 64:c + 64;
+    x_um = 1e6 * offsets(rows);
+    z_mm = 1e3 * z;
+    zf = linspace(0, pitch, 1001);
+    ray = x0 * cos(g * zf);
+    w_an = sqrt(w_in^2 * cos(g * zf).^2 + (w_mode^2 / w_in)^2 * sin(g * zf).^2);
+    img = sqrt(picture(rows, :) / max(max(picture(rows, :))));
+    ax = gallery_image(fig, [90, 530, 1120, 300], z_mm, x_um, img, hot(256), [0, 1], ...
+                       '(I / I_{max})^{1/2}', 'fill');
+    hold(ax, 'on');
+    plot(ax, 1e3 * zf, 1e6 * ray, 'c--', 'linewidth', 2);
+    text(1e3 * pitch / 2, -45, 'paraxial ray x_0 cos(g z)', 'parent', ax, 'color', 'c', ...
+         'horizontalalignment', 'center', 'verticalalignment', 'top');
+    text(1e3 * pitch - 0.5, 92, sprintf('one pitch, 2\\pi / g = %.2f mm', 1e3 * pitch), ...
+         'parent', ax, 'color', 'w', 'horizontalalignment', 'right', 'verticalalignment', 'top');
+    xlabel(ax, 'z [mm]');
+    ylabel(ax, 'x [\mum]');
+    title(ax, sprintf(['GRIN medium n = n_0 (1 - g^2 r^2 / 2), n_0 = %g, g = %g m^{-1}, ', ...
+                       '\\lambda_0 = %g nm: intensity at y = 0'], n0, g, 1e9 * lambda0));
 
-% The three-point Laplacian slows a beam that is tilted by g x0 (0.4 rad per sample at the
-% axis) and focused to 4 samples; with the step length that lengthens the period by about
-% 0.5 %.
-if p_off > 1.5 || r_off > 1.5
+    ax = gallery_axes(fig, [90, 75, 520, 300]);
+    plot(ax, 1e3 * zf, 1e6 * ray, 'b-', z_mm(1:2:end), 1e6 * xc(1:2:end), 'ro', ...
+         'markersize', 5);
+    plot(ax, 1e3 * pitch * [1, 1], [-40, 40], 'k--', 1e3 * cross, [0, 0], 'ks', ...
+         'markersize', 8);
+    set(ax, 'xlim', [0, 1e3 * pitch * 1.04], 'ylim', [-40, 40]);
+    legend(ax, 'x_0 cos(g z)', 'centroid, RVSteps', ...
+           sprintf('pitch 2\\pi / g = %.2f mm', 1e3 * pitch), 'axis crossings', ...
+           'location', 'north');
+    xlabel(ax, 'z [mm]');
+    ylabel(ax, 'centroid x [\mum]');
+    title(ax, sprintf('Centroid: period %.3f mm, 2\\pi / g = %.3f mm', 1e3 * pitch_meas, ...
+                      1e3 * pitch));
+
+    ax = gallery_axes(fig, [720, 75, 490, 300]);
+    plot(ax, 1e3 * zf, 1e6 * w_an, 'b-', z_mm(1:2:end), 2e6 * sqrt(s2(1:2:end)), 'ro', ...
+         'markersize', 5);
+    plot(ax, 1e3 * foci, 2e6 * sqrt(interp1(z, s2, foci)), 'ks', 'markersize', 8);
+    plot(ax, 1e3 * [1; 1] * foci, [0; 40] * [1, 1], 'k--', 1e3 * foci, [6, 6], 'k-');
+    text(1e3 * mean(foci), 7, sprintf('%.2f mm', 1e3 * refocus), 'parent', ax, ...
+         'horizontalalignment', 'center', 'verticalalignment', 'bottom');
+    set(ax, 'xlim', [0, 1e3 * pitch], 'ylim', [0, 55]);
+    legend(ax, 'w(z) of the medium''s Gaussian beam', '2 (<y^2>)^{1/2}, RVSteps', 'foci', ...
+           'location', 'north');
+    xlabel(ax, 'z [mm]');
+    ylabel(ax, 'radius across the plane [\mum]');
+    title(ax, sprintf('Foci %.3f mm apart, \\pi / g = %.3f mm', 1e3 * refocus, 1e3 * pitch / 2));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
+
+% The three-point Laplacian slows a beam that is tilted by g x0 (0.15 rad of phase per
+% sample at the axis) and focused to a radius of 11 samples: the period comes out about
+% 0.4 % long, the step length (g dz = 0.025) adds little to that.
+if p_off > 1 || r_off > 1
     error('grin_lens: pitch %.3f mm / refocusing %.3f mm off 2 pi / g = %.3f mm', ...
           1e3 * pitch_meas, 1e3 * refocus, 1e3 * pitch);
 end

@@ -8,7 +8,8 @@
 % Zernike polynomials.
 %
 % Writes phase_unwrapping.png: the wrapped phase (left, cyclic colours) and the unwrapped
-% wave front (right), over the central half of the grid.
+% wave front (middle), over the central half of the grid, and a profile through the centre
+% against the analytic front (right).
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -53,18 +54,40 @@ fprintf(['Unwrapped peak to valley: %.4f rad, expected %.4f rad; largest deviati
          'offset %.6f periods\n'], ...
         pv, pv_expected, worst, periods);
 
-% Picture: the central half of the grid, every second sample (128 x 128 each; coarser
-% sampling would alias the fringes on screen), the wrapped phase in cyclic colours beside the
-% unwrapped front.
-part = N / 4 + 1:2:3 * N / 4;
-wr = flipud(wrapped(part, part));
-un = flipud(unwrapped(part, part));
-% One indexed picture: entries 0..127 of the colour map are cyclic, 128..255 a rainbow.
-left = round(127 * mod(wr + pi, 2 * pi) / (2 * pi));
-right = 128 + round(127 * (un - min(un(:))) / (max(un(:)) - min(un(:))));
+% Picture: the central half of the grid, the wrapped phase in cyclic colours beside the
+% unwrapped front, and the profile along x through the centre against the analytic front.
 png = fullfile(pngdir, 'phase_unwrapping.png');
-imwrite(uint8([left, right]), [hsv(128); jet(128)], png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1640, 560);
+if ~isempty(fig)
+    part = N / 4 + 1:3 * N / 4 + 1;
+    u = offsets(part) * 1e3;                            % [mm]
+    gallery_image(fig, [75, 75, 470, 410], u, u, wrapped(part, part), hsv(256), [-pi, pi], ...
+                  'wrapped phase [rad]');
+    set(findobj(fig, 'tag', 'gallery_colourbar'), 'ytick', [-pi, 0, pi], ...
+        'yticklabel', {'-\pi', '0', '\pi'});
+    xlabel('x [mm]');
+    ylabel('y [mm]');
+    title('RVPhase');
+    un = unwrapped(part, part);
+    gallery_image(fig, [640, 75, 470, 410], u, u, un, jet(256), [min(un(:)), max(un(:))], ...
+                  'unwrapped phase [rad]');
+    xlabel('x [mm]');
+    ylabel('y [mm]');
+    title('RVPhaseUnwrap');
+    ax = gallery_axes(fig, [1240, 75, 360, 410]);
+    shift = 2 * pi * round(periods);
+    plot(ax, u, wrapped(c, part), '-', 'color', [0.6, 0.6, 0.6], 'linewidth', 1);
+    plot(ax, u, truth(c, part) + shift, 'b-', 'linewidth', 1.5);
+    plot(ax, u(1:4:end), unwrapped(c, part(1:4:end)), 'ro', 'markersize', 4);
+    set(ax, 'xlim', u([1, end]));
+    legend(ax, 'RVPhase', sprintf('analytic front %+d \\cdot 2\\pi', round(periods)), ...
+           'RVPhaseUnwrap', 'location', 'north');
+    xlabel(ax, 'x [mm]');
+    ylabel(ax, 'phase at y = 0 [rad]');
+    title(ax, sprintf('Largest deviation %.1e rad', worst));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
 
 % Each sample is referred to the mean of up to three unwrapped neighbours, one of them
 % diagonal; with every step below pi/2 its distance to that mean stays below pi, so the

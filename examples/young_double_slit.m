@@ -7,7 +7,8 @@
 % The period is read from the fringe line in the spectrum of the intensity profile, which
 % sits at d / (lambda z) whatever the envelope (the envelope only widens the line).
 %
-% Writes young_double_slit.png: the intensity on the screen (square-root scale).
+% Writes young_double_slit.png: the intensity on the screen (square-root scale), and its
+% profile across the fringes against the two-slit formula.
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -48,15 +49,40 @@ off = 100 * abs(period - expected) / expected;
 fprintf('Young fringe spacing: %.4f mm, expected lambda z / d = %.4f mm (%.2f %% off)\n', ...
         1e3 * period, 1e3 * expected, off);
 
-% Picture: central 512 x 512 samples (8 mm), averaged 2 x 2 down to 256 x 256, y upwards.
-c = N / 2 + 1;
-crop = I(c - 256:c + 255, c - 256:c + 255);
-small = (crop(1:2:end, 1:2:end) + crop(2:2:end, 1:2:end) + crop(1:2:end, 2:2:end) + ...
-         crop(2:2:end, 2:2:end)) / 4;
-idx = uint8(round(255 * sqrt(small / max(small(:)))));
+% Picture: the central 8 mm of the screen (square-root scale), and the profile along x
+% against cos^2(pi x d / (lambda z)) under the envelope sinc^2(pi x a / (lambda z)).
 png = fullfile(pngdir, 'young_double_slit.png');
-imwrite(flipud(idx), hot(256), png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1300, 540);
+if ~isempty(fig)
+    c = N / 2 + 1;
+    k = c - 256:c + 256;
+    u = (k - c) * dx * 1e3;                             % [mm]
+    gallery_image(fig, [80, 75, 470, 410], u, u, sqrt(I(k, k) / max(max(I(k, k)))), ...
+                  hot(256), [0, 1], '(I / I_{peak})^{1/2}');
+    xlabel('x [mm]');
+    ylabel('y [mm]');
+    title(sprintf('Screen %g m behind the slits', z));
+    ax = gallery_axes(fig, [700, 75, 560, 410]);
+    k = c - 288:c + 288;
+    xs = linspace(-4.5e-3, 4.5e-3, 4001);
+    t = pi * a * xs / (lambda * z);
+    envelope = (sin(t) ./ t).^2;
+    envelope(t == 0) = 1;
+    fringes = cos(pi * d * xs / (lambda * z)).^2 .* envelope;
+    plot(ax, (k - c) * dx * 1e3, I(c, k) / I(c, c), 'r-', 'linewidth', 2.5);
+    plot(ax, 1e3 * xs, fringes, 'b-', 'linewidth', 1);
+    plot(ax, 1e3 * xs, envelope, 'k--', 'linewidth', 1);
+    set(ax, 'xlim', [-4.5, 4.5], 'ylim', [0, 1.35]);
+    legend(ax, sprintf('RVForvard, y = 0 (a = %g mm, d = %g mm)', 1e3 * a, 1e3 * d), ...
+           'cos^2(\pi x d / \lambda z) sinc^2(\pi x a / \lambda z)', ...
+           'single-slit envelope sinc^2(\pi x a / \lambda z)', 'location', 'north');
+    xlabel(ax, 'x [mm]');
+    ylabel(ax, 'I / I(0)');
+    title(ax, sprintf('Fringe spacing %.4f mm, \\lambda z / d = %.4f mm', ...
+                      1e3 * period, 1e3 * expected));
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
 
 % The Fresnel number of one slit, a^2 / (lambda z) = 0.04, is small: the slit pattern is
 % nearly Fraunhofer and its residual phase shifts the fringe line by far less than 1 %.

@@ -10,8 +10,9 @@
 % quadrature of the analytic polynomials.
 %
 % Writes zernike_strehl.png: PSFs with a larger error, lambda/5 RMS, where their shapes show
-% (square-root scale, each on its own peak): perfect, defocus, astigmatism / coma, spherical
-% aberration, all four together at lambda/10 each.
+% (square-root scale, on the peak of the perfect one): perfect, defocus, astigmatism / coma,
+% spherical aberration, all four together at lambda/10 each; and the Strehl ratios of the four
+% aberrations up to lambda/5 RMS against the exact pupil mean and exp(-sigma^2).
 
 if exist('outdir', 'var') && ~isempty(outdir)
     pngdir = outdir;
@@ -73,7 +74,9 @@ for t = 1:ncase + 1
 end
 
 % PSFs: a pupil of 32 samples in radius on a 256 grid, focused with RVPipFFT (the Airy
-% radius is then 1.22 * 256 / 64 = 4.9 samples); tiles of 42 x 42 samples, doubled.
+% radius is then 1.22 * 256 / 64 = 4.9 samples). Behind a lens of focal length f the sample
+% of frequency nu lies at x = lambda f nu; after RVPipFFT(1, .) the sample p holds
+% nu = (N/2 - p) / size (p from 0), so the focal plane runs against the sample index.
 sigma_show = 2 * pi / 5;
 Rp = 32 / N * gridsize;
 Q = RVCircAperture(Rp, 0, 0, RVBegin(gridsize, lambda, N));
@@ -87,16 +90,88 @@ for t = 1:ncase
 end
 fields{end + 1} = Qall;
 c = N / 2 + 1;
-tiles = cell(1, numel(fields));
+f_lens = 25e-3;                         % focal length for the axes of the picture [m]
+pitch = lambda * f_lens / gridsize;     % focal-plane sample pitch [m]
+psf = cell(1, numel(fields));
 for t = 1:numel(fields)
-    I = RVIntensity(1, RVPipFFT(1, fields{t}));
-    tiles{t} = kron(flipud(sqrt(I(c - 21:c + 20, c - 21:c + 20))), ones(2, 2));   % y upwards
+    I = RVIntensity(0, RVPipFFT(1, fields{t}));
+    psf{t} = I(c + 20:-1:c - 20, c + 20:-1:c - 20);      % x and y increasing
 end
-img = [tiles{1}, tiles{2}, tiles{3}; tiles{4}, tiles{5}, tiles{6}];
-idx = uint8(round(255 * min(img, 1)));
+peak0 = max(psf{1}(:));
+
+% Strehl against the RMS error, up to lambda/5: RVStrehl on the fine pupil, and the exact
+% pupil mean on a coarser quadrature grid.
+rms_waves = 0:0.025:0.2;
+rms_fine = linspace(0, 0.2, 21);
+[rho_c, th_c] = meshgrid(((1:200) - 0.5) / 200, ((1:120) - 0.5) / 120 * 2 * pi);
+angular_c = @(m) (m > 0) * sin(m * th_c) + (m <= 0) * cos(m * th_c);
+S_sweep = zeros(ncase, numel(rms_waves));
+S_curve = zeros(ncase, numel(rms_fine));
+for t = 1:ncase
+    [n, m, radial] = cases{t, 1:3};
+    for q = 1:numel(rms_waves)
+        S_sweep(t, q) = RVStrehl(RVZernike(n, m, R, 2 * pi * rms_waves(q) / rms_unit(n, m), P));
+    end
+    shape = radial(rho_c) .* angular_c(m) / rms_unit(n, m);
+    for q = 1:numel(rms_fine)
+        phi = 2 * pi * rms_fine(q) * shape;
+        S_curve(t, q) = abs(sum(exp(1i * phi(:)) .* rho_c(:)) / sum(rho_c(:)))^2;
+    end
+end
+
+% Picture: the six PSFs at lambda/5 RMS on the peak of the perfect one (square-root scale),
+% and the Strehl ratios against the exact pupil mean and exp(-sigma^2).
 png = fullfile(pngdir, 'zernike_strehl.png');
-imwrite(idx, hot(256), png);
-fprintf('Picture: %s\n', png);
+fig = gallery_figure(1400, 640);
+if ~isempty(fig)
+    u = (-20:20) * pitch * 1e6;                        % [um]
+    tile = 190;
+    gap = 24;
+    frame = gallery_axes(fig, [40, 45, 3 * (tile + gap) + 21, 2 * tile + 45 + 75]);
+    set(frame, 'xtick', [], 'ytick', [], 'xcolor', 'w', 'ycolor', 'w', 'color', 'none');
+    grid(frame, 'off');
+    set(xlabel(frame, 'x [\mum]'), 'color', 'k');
+    set(ylabel(frame, 'y [\mum]'), 'color', 'k');
+    set(title(frame, sprintf(['PSFs at \\lambda/5 RMS, D = %g mm, f = %g mm, ', ...
+                              '\\lambda = %g nm'], 2e3 * Rp, 1e3 * f_lens, 1e9 * lambda)), ...
+        'color', 'k');
+    labels = [{'perfect'}, names];
+    for t = 1:numel(psf)
+        col = mod(t - 1, 3);
+        row = 1 - floor((t - 1) / 3);
+        ax = gallery_image(fig, [85 + col * (tile + gap), 75 + row * (tile + 45), tile, tile], ...
+                           u, u, sqrt(psf{t} / peak0), hot(256), [0, 1], '');
+        set(ax, 'xtick', -200:200:200, 'ytick', -200:200:200);
+        if row > 0
+            set(ax, 'xticklabel', {});
+        end
+        if col > 0
+            set(ax, 'yticklabel', {});
+        end
+        title(ax, sprintf('%s: %.2f', labels{t}, max(psf{t}(:)) / peak0));
+    end
+    gallery_colourbar(fig, [85 + 3 * (tile + gap) + 4, 75, 16, 2 * tile + 45], hot(256), ...
+                      [0, 1], '(I / I_{peak, perfect})^{1/2}');
+
+    ax = gallery_axes(fig, [940, 75, 410, 470]);
+    colours = {[0, 0, 1], [1, 0, 0], [0, 0.6, 0], [0.8, 0, 0.8]};
+    h = zeros(1, ncase + 2);
+    for t = 1:ncase
+        h(t) = plot(ax, rms_fine, S_curve(t, :), '-', 'color', colours{t});
+        plot(ax, rms_waves, S_sweep(t, :), 'o', 'color', colours{t}, 'markersize', 6);
+    end
+    h(end - 1) = plot(ax, rms_fine, exp(-(2 * pi * rms_fine).^2), 'k--');
+    h(end) = plot(ax, 1 / 14, S_rv(end), 'ks', 'markersize', 8);
+    plot(ax, 1 / 14 * [1, 1], [0, 1], 'k:');
+    text(1 / 14 + 0.004, 0.06, '\lambda/14', 'parent', ax);
+    set(ax, 'xlim', [0, 0.2], 'ylim', [0, 1.02]);
+    legend(ax, h, [cases(:, 4)', {'exp(-\sigma^2)', 'all four'}], 'location', 'northeast');
+    xlabel(ax, 'RMS wave-front error [waves]');
+    ylabel(ax, 'Strehl ratio');
+    title(ax, 'Strehl: RVStrehl (o), exact (lines)');
+    gallery_print(fig, png);
+    fprintf('Picture: %s\n', png);
+end
 
 % The pupil of 120 samples in radius stands for the disc to a fraction of a percent; the
 % Marechal approximation itself is good to O(sigma^4), a few percent at lambda/14.

@@ -21,3 +21,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVPolarizer, RVTilt, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

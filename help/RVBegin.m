@@ -21,3 +21,8 @@
 %   disp(I(1, 1))
 %
 % See also: RVIntensity, RVPhase, RVCircAperture, RVForvard
+%           docs/conventions.md: axes, rotations, units and the phase convention
+
+%!error <Grid dimension must be larger than 8x8 points.> F = RVBegin (1e-3, 1e-6, 7)
+%!error <Grid dimension must be an even number.> F = RVBegin (1e-3, 1e-6, 9)
+%!error <Input must be real scalar.> F = RVBegin (1e-3, 1e-6, [8 8])

@@ -20,3 +20,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVCircScreen, RVRectAperture, RVGaussAperture, RVForvard
+%           docs/conventions.md: axes, rotations, units and the phase convention

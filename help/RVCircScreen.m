@@ -21,3 +21,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVCircAperture, RVRectScreen, RVGaussScreen
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -5,8 +5,9 @@
 % A field from RVLensForvard or RVLensFresnel lacks the spherical phase of the converging or
 % diverging beam; its curvature records it. RVConvert multiplies that phase back into the
 % samples and sets the curvature to 0, so that RVLens, RVAxicon, RVSteps and the other commands
-% that need normal coordinates accept the field. The grid is not changed. A field already in
-% normal coordinates comes back unchanged.
+% that need normal coordinates accept the field. The spherical phase is centred on the sample
+% (N div 2, N div 2), where RVLensForvard keeps the optical axis on either side of a focus. The
+% grid is not changed. A field already in normal coordinates comes back unchanged.
 %
 % Arguments:
 %   Fin   - the input field, in spherical or normal coordinates
@@ -21,3 +22,4 @@
 %   P = RVPhase(F);
 %
 % See also: RVLensForvard, RVLensFresnel, RVLens
+%           docs/conventions.md: axes, rotations, units and the phase convention

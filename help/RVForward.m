@@ -7,8 +7,17 @@
 % constant over each of its cells and the kernel is integrated exactly over every cell with
 % the Fresnel integrals, so the result stays right where the kernel's phase changes by more
 % than a cell. No FFT is used: the grid may be of any size and dimension, odd ones included,
-% and nothing wraps around. The cell width is size/(N-1) on input and NewSize/(NewNumber-1)
-% on output. No plane-wave phase exp(ikz) is applied; the curvature is carried along.
+% and nothing wraps around. Both fields are read on their own grids: input sample k holds the
+% cell of width size/N centred on (k - N/2)*size/N, and output sample i is the integral at
+% (i - NewNumber/2)*NewSize/NewNumber, the position every other command gives it. No
+% plane-wave phase exp(ikz) is applied; the curvature is carried along.
+%
+% Changed in 1.1: earlier versions took the cell width as size/(N-1) and the output spacing
+% as NewSize/(NewNumber-1), so they propagated a field wider than the one given and put the
+% result on another grid than its own. Behind a square of 33 open cells on a 128-grid at
+% Fresnel number 13.3 the on-axis intensity was 0.783 instead of 0.972 (now 0.972); a
+% Gaussian beam taken from 256 to 64 samples lost 2.4 % of its power (now 0.1 %), and a
+% beam centred 0.600 mm off the axis came out at 0.593 mm (now 0.600 mm).
 %
 % Arguments:
 %   z         - propagation distance (same length unit as the grid size); z = 0 copies the
@@ -27,3 +36,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVFresnel, RVForvard, RVInterpol
+%           docs/conventions.md: axes, rotations, units and the phase convention

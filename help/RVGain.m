@@ -22,3 +22,4 @@
 %   I = RVIntensity(0, F);
 %
 % See also: RVIntensity, RVNormal
+%           docs/conventions.md: axes, rotations, units and the phase convention

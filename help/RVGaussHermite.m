@@ -24,3 +24,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVBegin, RVNormal, RVGaussAperture, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -22,3 +22,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVGaussAperture, RVSuperGaussScreen, RVCircScreen
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -18,3 +18,4 @@
 %   I = RVIntensity(0, F);
 %
 % See also: RVGaussAperture, RVGain, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

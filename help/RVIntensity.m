@@ -22,3 +22,4 @@
 %   disp(max(I(:)))
 %
 % See also: RVPhase, RVStrehl, RVNormal, RVBegin
+%           docs/conventions.md: axes, rotations, units and the phase convention

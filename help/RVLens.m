@@ -24,3 +24,4 @@
 %   P = RVPhase(F);
 %
 % See also: RVLensForvard, RVLensFresnel, RVAxicon, RVTilt
+%           docs/conventions.md: axes, rotations, units and the phase convention

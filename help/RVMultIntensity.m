@@ -23,3 +23,4 @@
 %   I = RVIntensity(0, F);
 %
 % See also: RVSubIntensity, RVMultPhase, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -11,7 +11,9 @@
 %
 % Returns:
 %   Fout  - the field scaled to unit beam power
-%   NC    - the beam power of Fin (in intensity times area units), not the scale factor
+%   NC    - the beam power P of Fin (in intensity times area units). The usage text printed
+%           by RVNormal calls it the "normalization coefficient": it is the power that was
+%           divided out, not the factor 1/sqrt(P) applied to the samples
 %
 % A field that is zero everywhere has no power to normalise and is an error.
 %
@@ -22,3 +24,4 @@
 %   disp(NC)
 %
 % See also: RVStrehl, RVIntensity, RVGaussHermite
+%           docs/conventions.md: axes, rotations, units and the phase convention

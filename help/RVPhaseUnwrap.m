@@ -31,3 +31,4 @@
 %   U = RVPhaseUnwrap(1, RVPhase(F));
 %
 % See also: RVPhase, RVSubPhase, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -23,3 +23,4 @@
 %   F = RVPolarizer(pi/4, Fx, Fy);
 %
 % See also: RVBeamMix, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -19,3 +19,4 @@
 %   I = RVIntensity(0, F);
 %
 % See also: RVRandomPhase, RVMultIntensity, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -21,3 +21,4 @@
 %   P = RVPhase(F);
 %
 % See also: RVRandomIntensity, RVMultPhase, RVPhase
+%           docs/conventions.md: axes, rotations, units and the phase convention

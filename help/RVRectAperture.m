@@ -24,3 +24,4 @@
 %   I = RVIntensity(1, F);
 %
 % See also: RVRectScreen, RVCircAperture, RVForvard
+%           docs/conventions.md: axes, rotations, units and the phase convention

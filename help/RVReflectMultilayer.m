@@ -6,8 +6,13 @@
 % reflection coefficient rho = (eta0 B - C) / (eta0 B + C),
 % where [B; C] is the stack's characteristic matrix applied to [1; etas] and eta0, etas
 % are the tilted admittances of the incident medium and the substrate (n cos(theta) for
-% s, n / cos(theta) for p). Every sample is multiplied by that one complex number: the
-% angle comes from Th, not from the field. An absorbing index is written n - i*kappa.
+% s, n / cos(theta) for p). |rho|^2 is the reflected power fraction; beyond the critical
+% angle of a lossless stack it is 1. Every sample is multiplied by that one complex number:
+% the angle comes from Th, not from the field. An absorbing index is written n - i*kappa.
+%
+% Changed in 1.1: this coefficient is unchanged; RVTransmitMultilayer now gives the
+% transmitted power fraction at every angle, so that |rho|^2 + |tau|^2 = 1 for lossless
+% stacks also beyond the critical angle (earlier up to 2.99).
 %
 % Arguments:
 %   P    - polarization: 0 for s, 1 for p (truncated to an integer)
@@ -28,3 +33,4 @@
 %   I = RVIntensity(0, F);
 %
 % See also: RVTransmitMultilayer, RVPolarizer
+%           docs/conventions.md: axes, rotations, units and the phase convention

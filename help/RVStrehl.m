@@ -22,3 +22,4 @@
 %   SR = RVStrehl(F);
 %
 % See also: RVZernike, RVNormal, RVIntensity
+%           docs/conventions.md: axes, rotations, units and the phase convention

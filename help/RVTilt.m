@@ -21,3 +21,4 @@
 %   P = RVPhase(F);
 %
 % See also: RVLens, RVZernike, RVForvard
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -27,3 +27,4 @@
 %   S = RVStrehl(F);
 %
 % See also: RVStrehl, RVPhase, RVLens, RVTilt
+%           docs/conventions.md: axes, rotations, units and the phase convention

@@ -9,12 +9,19 @@
 // The result is X(m) = (1/c) * sum_k x(k) * exp(sigma * 2 pi i * sum_d k_d m_d / n_d),
 // sigma the sign of `sign`.
 //
+// The independent one-dimensional transforms along each dimension run on the thread pool of
+// numerics/parallel.hpp; the result is the same to the last bit for every thread count. The
+// engine is called from one thread at a time.
+//
 // Work buffers are statics shared by fftn and fftnf: they grow to the largest dimension seen,
 // are reused by later calls and are released only by fft_free, which the engine calls itself
 // whenever it fails. Failures write their messages to the standard error stream.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "core/memory.hpp"
 
 namespace rv {
 
@@ -36,6 +43,7 @@ void fft_free();
 struct FftBuffers {
     std::uint64_t space_alloced;     // bytes in each of the four staging/table arrays
     std::uint64_t max_perm_alloced;  // int entries in the permutation array
+    std::uint64_t chirp_bytes;       // chirp-z tables and per-thread scratch, in bytes
 };
 FftBuffers fft_buffers();
 
@@ -43,5 +51,17 @@ FftBuffers fft_buffers();
 // square-free factors (or one leftover 2, 3 or 4), the square factors reversed. Writes at most
 // `cap` entries and returns the full count.
 int fft_factors(int n, int out[], int cap);
+
+// The real and imaginary work arrays of a transform, count zeroed doubles each, in one
+// allocation. Two separate allocations of a large power-of-two size lie a multiple of the page
+// size apart, so that the same element of both falls into the same cache set and the
+// processor's store-to-load check mistakes one for the other; here im starts an odd number of
+// cache lines past a half page beyond the end of re. Both null when no memory.
+struct WorkPair {
+    WorkPtr<double> block;
+    double* re = nullptr;
+    double* im = nullptr;
+};
+WorkPair work_pair(std::size_t count);
 
 }  // namespace rv

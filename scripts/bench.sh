@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a build directory (first argument, default build/), runs every
 # bench_* binary and every bench/*.m Octave timing script (with the plug-ins of that build on
-# the path), and prints their tables.
-#   scripts/bench.sh [build-dir]
+# the path), and prints their tables. Further arguments name the benchmarks to run, without
+# prefix or suffix (fft, forvard_memory, forvard, ...); none runs them all.
+#   scripts/bench.sh [build-dir [name ...]]
+# bench_fft sets its own thread counts; the commands timed by the Octave scripts use
+# RAYVAULT_THREADS threads, or every core the process may use.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+shift || true
+wanted=" $* "
+chosen() { [ "$wanted" = "  " ] || [[ "$wanted" == *" $1 "* ]]; }
 jobs="$(nproc 2>/dev/null || echo 2)"
 RV_WITH_BENCH=1 bash "$root/scripts/setup.sh"  # Google Benchmark, and FFTW for comparison
+
+# bench/forward.m sets RVForward against Octave's own matrix products: with Debian's threaded
+# OpenBLAS, which the BLAS alternatives hand to Octave, on all the cores as RVForward uses them.
+if ! dpkg-query -W -f='${Status}' libopenblas0-pthread 2>/dev/null | grep -q "install ok installed"; then
+  echo "Installing: libopenblas0-pthread"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends libopenblas0-pthread >/dev/null
+fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -23,6 +40,8 @@ status=0
 shopt -s nullglob
 for exe in "$build"/bench_*; do
   [ -x "$exe" ] && [ -f "$exe" ] || continue
+  name="$(basename "$exe")"
+  chosen "${name#bench_}" || continue
   echo
   echo "==== $(basename "$exe")"
   "$exe" --benchmark_color=false || status=1
@@ -30,6 +49,7 @@ done
 
 if [ "$have_octave" = 1 ]; then
   for script in "$root"/bench/*.m; do
+    chosen "$(basename "$script" .m)" || continue
     echo
     echo "==== $(basename "$script")"
     octave-cli --no-gui --norc --quiet \

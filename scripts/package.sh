@@ -21,11 +21,12 @@ Maintainer: The Rayvault developers <rayvault@example.invalid>
 Title: Rayvault optical toolbox
 Description: Scalar diffraction and propagation of monochromatic light fields:
  lenses, apertures, aberrations, sources, four propagation methods, and analysis
- of intensity, phase, power and Strehl ratio, as 40 compiled commands.
+ of intensity, phase, power and Strehl ratio, as 42 compiled commands.
 Categories: Optics
 License: MIT
 DESC
 cp "$root/LICENSE" "$pkgdir/COPYING"
+cp "$root/NEWS" "$pkgdir/NEWS"
 cp "$root"/help/*.m "$pkgdir/inst/"
 cp -r "$root/core" "$root/numerics" "$root/commands" "$pkgdir/src/"
 mkdir -p "$pkgdir/src/host"
@@ -36,7 +37,7 @@ mk="$pkgdir/src/Makefile"
 {
     echo "MKOCTFILE ?= mkoctfile"
     echo "export CXXFLAGS := -O2 -std=c++17"
-    echo "COMMON := \$(patsubst %.cpp,%.o,\$(wildcard core/*.cpp numerics/*.cpp))"
+    echo "COMMON := \$(patsubst %.cpp,%.o,\$(wildcard core/*.cpp numerics/*.cpp numerics/fft/*.cpp))"
     printf 'PLUGINS :='
     for f in "$root"/commands/*/RV*.cpp; do printf ' ../inst/%s.mex' "$(basename "$f" .cpp)"; done
     echo
@@ -55,7 +56,7 @@ mk="$pkgdir/src/Makefile"
         echo "host/mex/entry_$cmd.o: host/mex/mex_entry.cpp"
         echo "	\$(MKOCTFILE) -c -I. -DRV_COMMAND=$cmd \$< -o \$@"
         echo "../inst/$cmd.mex: commands/$sub/$cmd.o host/mex/entry_$cmd.o$shared \$(COMMON)"
-        echo "	\$(MKOCTFILE) --mex -Wl,-Bsymbolic -o \$@ \$^"
+        echo "	\$(MKOCTFILE) --mex -Wl,-Bsymbolic -pthread -o \$@ \$^"
     done
     echo "clean:"
     echo "	rm -f \$(PLUGINS) \$(COMMON) commands/*/*.o host/mex/*.o"

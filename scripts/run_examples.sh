@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs the gallery of experiments in examples/ (all but the quick start), each in its own
 # octave-cli with the plug-ins of a build on the path, writing their pictures into one folder.
+# Among them fox_li (a resonator's lowest mode by Fox-Li iteration) and parallel_sweep (a
+# through-focus scan on all cores with the parallel package). The plots are drawn headless
+# with Octave's gnuplot toolkit (Debian packages gnuplot-nox and fonts-freefont-otf) and the
+# sweep needs octave-parallel; scripts/setup.sh installs all three.
 #
 #   scripts/run_examples.sh [build-dir] [output-dir]
 #
@@ -23,6 +27,8 @@ out="$(cd "$out" && pwd)"
 # Octave string literals: a single quote is written twice.
 quote() { printf "%s" "$1" | sed "s/'/''/g"; }
 
+# No window system: the plots go to files through gnuplot even where a display is set.
+octave=(octave-cli --no-gui --no-window-system --norc --quiet)
 runner=()
 if command -v timeout > /dev/null 2>&1; then
     runner=(timeout 600)
@@ -39,7 +45,7 @@ for script in "$root"/examples/*.m; do
     start=$(date +%s)
     code="addpath('$(quote "$build/mex")'); outdir = '$(quote "$out")';"
     code="$code run('$(quote "$script")');"
-    (cd "$out" && "${runner[@]}" octave-cli --no-gui --norc --quiet --eval "$code") > "$log" 2>&1
+    (cd "$out" && "${runner[@]}" "${octave[@]}" --eval "$code") > "$log" 2>&1
     status=$?
     # Octave 7 reports a harmless exception while it unloads plug-ins at exit.
     grep -v "ignoring const execution_exception& while preparing to exit" "$log"

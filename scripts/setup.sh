@@ -4,8 +4,10 @@
 set -euo pipefail
 
 packages=(g++ make cmake octave octave-dev libgtest-dev clang libclang-rt-14-dev valgrind)
+# The gallery: sweeps on all cores (Octave's parallel package), and plots drawn headless by
+# Octave's gnuplot toolkit, whose text needs a font that Octave only recommends.
+packages+=(octave-parallel gnuplot-nox fonts-freefont-otf)
 if [ "${RV_WITH_BENCH:-0}" = 1 ]; then packages+=(libbenchmark-dev libfftw3-dev); fi
-if [ "${RV_WITH_PLOTS:-0}" = 1 ]; then packages+=(gnuplot-nox); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,6 +23,8 @@ constexpr char kBanner[] =
 
 constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects one output argument"};
 
+constexpr char kFlagMsg[] = " flag must be 0, 1, or 2";
+
 constexpr double kBitmapPeak = 255.0;
 
 }  // namespace
@@ -51,8 +53,9 @@ Message RVIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) 
     std::array<double, 1> v;
     Field in;
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
-    const int flag = truncate_int(v[0]);
-    if (flag < 0 || flag > 2) return " flag must be 0, 1, or 2";
+    int flag = 0;
+    if (Message m = read_int(v[0], flag, kFlagMsg)) return m;
+    if (flag < 0 || flag > 2) return kFlagMsg;
     double* out = nullptr;
     if (Message m = create_real(plhs[0], in.N, in.N, out)) return m;
     if (!intens(in, flag, out)) return "Cannot normalize: Zero beam power.";

@@ -4,6 +4,7 @@
 
 #include "commands/analysis/unwrap_phase.hpp"
 #include "core/commands.hpp"
+#include "numerics/interrupt.hpp"
 
 namespace rv {
 
@@ -149,8 +150,8 @@ double Adjust(double v, double ref) {
     return ref + w;
 }
 
-void unwrap_phase(const double* in, double* out, std::size_t N, double K) {
-    if (N == 0) return;
+bool unwrap_phase(const double* in, double* out, std::size_t N, double K) {
+    if (N == 0) return true;
     const Index n = static_cast<Index>(N / 2);
     Grid g(in, out, static_cast<Index>(N));
     g.keep(0, 0);
@@ -160,11 +161,15 @@ void unwrap_phase(const double* in, double* out, std::size_t N, double K) {
         g.first_ring();
         // An odd grid is symmetric about its centre: all of its rings are complete.
         const Index last_full = (N % 2 != 0) ? n : n - 1;
-        for (Index r = 2; r <= last_full; ++r) g.full_ring(r);
+        for (Index r = 2; r <= last_full; ++r) {
+            if (interrupted()) return false;
+            g.full_ring(r);
+        }
         if (N % 2 == 0) g.half_ring(n);
     }
     const std::size_t NN = N * N;
     for (std::size_t k = 0; k < NN; ++k) out[k] = K * out[k];
+    return true;
 }
 
 Message RVPhaseUnwrap(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -175,13 +180,13 @@ Message RVPhaseUnwrap(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     // Only full double data can be read as N*N doubles.
     if (!mxIsDouble(P) || mxIsSparse(P)) return kTypeMsg;
     const double K = read_scalar(prhs[0]);
-    if (mxGetM(P) != mxGetN(P)) return kSquareMsg;
+    if (!is_matrix(P) || mxGetM(P) != mxGetN(P)) return kSquareMsg;
     const std::size_t N = mxGetM(P);
     // No host can hold a square array this large; keep the dimension within the int range.
     if (N > static_cast<std::size_t>(INT_MAX)) return kNoMemoryMsg;
     double* out = nullptr;
     if (Message m = create_real(plhs[0], static_cast<int>(N), static_cast<int>(N), out)) return m;
-    if (N > 0) unwrap_phase(mxGetPr(P), out, N, K);
+    if (N > 0 && !unwrap_phase(mxGetPr(P), out, N, K)) return kInterrupted;
     return nullptr;
 }
 

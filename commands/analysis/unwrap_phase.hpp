@@ -22,7 +22,8 @@ double Adjust(double v, double ref);
 // Unwraps the N x N phase map `in` (element i*N + j) into `out` starting at the centre sample
 // (N div 2, N div 2) and growing ring by ring, then multiplies every value by K. Every element
 // of `out` is written exactly once for every N >= 0; nothing outside the N*N elements is read
-// or written.
-void unwrap_phase(const double* in, double* out, std::size_t N, double K);
+// or written. Asks interrupted() before each ring and returns false, `out` unfinished, on a
+// yes; true otherwise.
+bool unwrap_phase(const double* in, double* out, std::size_t N, double K);
 
 }  // namespace rv

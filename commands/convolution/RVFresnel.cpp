@@ -42,7 +42,10 @@ Message RVFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     const double k = kTwoPi / in.lambda;
     const double kz = k * z;
-    if (!fresnel_convolve(in, z, std::sin(kz), std::cos(kz), out)) return kNoMemoryMsg;
+    OutputFactor factor;
+    factor.cos_kz = std::cos(kz);
+    factor.sin_kz = std::sin(kz);
+    if (!fresnel_convolve(in, z, factor, out)) return interrupted_or(kNoMemoryMsg);
     write_params(out, carried_params(in));
     return nullptr;
 }

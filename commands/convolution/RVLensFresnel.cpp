@@ -59,7 +59,9 @@ Message RVLensFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (Message m = check_real_scalar(prhs[0])) return m;
     if (Message m = check_field_type(prhs[2])) return m;
     const double f = read_scalar(prhs[0]);
-    const double z = read_scalar(prhs[1]);  // not checked as a real scalar
+    // z is no checked real scalar: its first value counts, but it must have one.
+    double z = 0;
+    if (Message m = read_distance(prhs[1], z)) return m;
     if (z <= 0.0) return "2nd argument must be larger than zero.";
     Field in;
     if (Message m = check_field_shape(prhs[2], in)) return m;
@@ -69,16 +71,17 @@ Message RVLensFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     const LensGeometry g = lens_fresnel_geometry(f, z, in.size, in.lambda, in.curvature);
     if (g.z1 < 0.0)
         return "Cannot propagate behind the focus in RVLensFresnel (use RVLensForvard).";
+    // The convolution runs over the equivalent distance z1 on the unchanged grid; the wave has
+    // travelled the real distance z, whose plane-wave phase exp(i k z) it carries.
     const double k = kTwoPi / in.lambda;
-    const double kz = k * g.z1;
-    if (!fresnel_convolve(in, g.z1, std::sin(kz), std::cos(kz), out)) return kNoMemoryMsg;
+    const double kz = k * z;
+    // The beam's power stays on the scaled grid: every sample is divided by w.
+    OutputFactor factor;
+    factor.cos_kz = std::cos(kz);
+    factor.sin_kz = std::sin(kz);
+    factor.divisor = g.w;
+    if (!fresnel_convolve(in, g.z1, factor, out)) return interrupted_or(kNoMemoryMsg);
 
-    // The beam's power stays on the scaled grid.
-    const std::size_t NN = in.samples();
-    for (std::size_t p = 0; p < NN; ++p) {
-        out.re[p] /= g.w;
-        out.im[p] /= g.w;
-    }
     Params p = carried_params(in);
     p.size = in.size * g.w;
     p.curvature = -1.0 / (z - g.F);

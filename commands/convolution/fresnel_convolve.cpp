@@ -4,99 +4,141 @@
 #include <climits>
 #include <cmath>
 
-#include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"
 #include "numerics/fresnel.hpp"
+#include "numerics/parallel.hpp"
 
 namespace rv {
 
-bool fresnel_convolve(const Field& in, double z, double sin_kz, double cos_kz,
-                      const FieldOut& out) {
+namespace {
+
+// Values a chunk of a pass over the padded grid touches: large enough to pay for a hand-over
+// between threads, small enough to share a grid of a few hundred rows. The chunks follow from
+// the grid alone, so every thread count computes the same values in the same way.
+constexpr std::size_t kChunkValues = std::size_t{1} << 15;
+// One Fresnel-integral evaluation costs about as much as this many copied values.
+constexpr std::size_t kFresnlCost = 64;
+// 2 MiB of doubles, the addresses one page table maps: the pass that maps a fresh block's pages
+// gives each chunk whole tables, which the operating system guards with one lock each.
+constexpr std::size_t kTouchValues = std::size_t{1} << 18;
+
+// Runs row(r) for r = 0 .. rows-1 in chunks of whole rows of `width` values each, asking for an
+// interrupt before the first chunk and between chunks; false when one is pending.
+template <class Row>
+bool for_rows(std::size_t rows, std::size_t width, Row&& row,
+              std::size_t chunk_values = kChunkValues) {
+    const std::size_t grain = width >= chunk_values ? 1 : chunk_values / width;
+    const Outcome r = parallel_for(
+        rows, grain, parallel_workers(rows, grain),
+        [&](std::size_t begin, std::size_t end, int) {
+            for (std::size_t k = begin; k < end; ++k) row(k);
+            return true;
+        },
+        interrupted);
+    return r == Outcome::done;
+}
+
+}  // namespace
+
+bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out) {
     const int N = in.N;
-    const int h = N / 2;
     const int M = 2 * N;
+    const std::size_t Ns = static_cast<std::size_t>(N);
     const std::size_t Ms = static_cast<std::size_t>(M);
     std::size_t MM = 0;
     // The FFT engine indexes the padded grid with 32-bit ints.
     if (!checked_mul(Ms, Ms, MM) || MM > static_cast<std::size_t>(INT_MAX)) return false;
 
-    WorkPtr<double> fr = work_doubles(MM), fi = work_doubles(MM);
-    WorkPtr<double> kr = work_doubles(MM), ki = work_doubles(MM);
-    if (!fr || !fi || !kr || !ki) return false;
+    // The padded field, and one axis of the kernel with its spectrum; each pair in one block so
+    // that the real and the imaginary array never share cache sets element by element.
+    WorkPair f = work_pair(MM);
+    WorkPair k = work_pair(Ms);
+    if (!f.re || !k.re) return false;
+    double* const fr = f.re;
+    double* const fi = f.im;
+    double* const kr = k.re;
+    double* const ki = k.im;
 
-    // The kernel cell (D, G), D and G in -h .. h-1, spans D d .. (D+1) d by G d .. (G+1) d; its
-    // integral of exp(i pi (x^2 + y^2) / (lambda z)) / (i lambda z) is -(i/2) f(D) f(G) with
-    // f(m) = [C(c (m+1)) - C(c m)] + i [S(c (m+1)) - S(c m)]. The 2h + 1 edge values
-    // C(c m), S(c m), m = -h .. h, are shared by all cells of both axes.
-    const double d = in.size / (N - 1.0);
+    // Sample i stands for the cell of width d = size / N centred on x_i (the grid of the field
+    // record). The field that is constant on every cell, propagated over z, has at x_p the value
+    //   sum over i, j of E(i, j) K(p - i) K(u - j) with
+    //   K(D) = (1 / sqrt(i lambda z)) * integral over [(D - 1/2) d, (D + 1/2) d] of
+    //          exp(i pi xi^2 / (lambda z)) d xi = f(D) / sqrt(2 i),
+    //   f(D) = F(c (D + 1/2)) - F(c (D - 1/2)), F(x) = C(x) + i S(x), c = d sqrt(2 / (lambda z)).
+    // F is odd, so the edges c (m + 1/2), m = 0 .. N-1, give every f(D), D = -(N-1) .. N-1:
+    // f(0) = 2 F(c/2), f(D) = F(c (D + 1/2)) - F(c (D - 1/2)) for D > 0, f(-D) = f(D). The
+    // two-dimensional kernel is K(D) K(G) = -(i/2) f(D) f(G).
+    const double d = in.size / static_cast<double>(N);
     const double c = 2.0 * (std::sqrt(1.0 / ((in.lambda + in.lambda) * z)) * d);
-    const std::size_t edges = static_cast<std::size_t>(2 * h + 1);
-    WorkPtr<double> edge_S = work_doubles(edges), edge_C = work_doubles(edges);
-    WorkPtr<double> dS = work_doubles(edges), dC = work_doubles(edges);
-    if (!edge_S || !edge_C || !dS || !dC) return false;
-    for (int m = -h; m <= h; ++m) fresnl(c * m, &edge_S[m + h], &edge_C[m + h]);
-    for (int m = 0; m < 2 * h; ++m) {
-        dS[m] = edge_S[m + 1] - edge_S[m];
-        dC[m] = edge_C[m + 1] - edge_C[m];
-    }
+    // The edges go to kr, ki [0, N) first (C and S); the differences then overwrite them from
+    // the top down, each edge being read before it is replaced.
+    if (!for_rows(Ns, kFresnlCost, [&](std::size_t m) {
+            fresnl(c * (static_cast<double>(m) + 0.5), &ki[m], &kr[m]);
+        }))
+        return false;
 
-    // Kernel offset (D, G) sits at (D + N, G + N), input sample (i, j) at (i + h, j + h), both
-    // with the checkerboard sign (-1)^(a + b) of the 2N x 2N grid.
-    for (int D = -h; D < h; ++D) {
-        const int a = D + N;
-        double s = checkerboard_sign(M, a, -h + N);
-        for (int G = -h; G < h; ++G, s = -s) {
-            const std::size_t p = static_cast<std::size_t>(a) * Ms + (G + N);
-            const double dCD = dC[D + h], dSD = dS[D + h];
-            const double dCG = dC[G + h], dSG = dS[G + h];
-            kr[p] = 0.5 * s * (dCG * dSD + dSG * dCD);
-            ki[p] = 0.5 * s * (dSG * dSD - dCG * dCD);
-        }
+    // Offset D sits at index D mod 2N of the padded axis; D = +-N, which no pair of samples
+    // reaches, stays 0. With the samples at their own indexes 0 .. N-1, every output index
+    // p = 0 .. N-1 collects exactly the offsets p - i, i = 0 .. N-1, without wrap-around.
+    for (int D = N - 1; D >= 1; --D) {
+        const double re = kr[D] - kr[D - 1], im = ki[D] - ki[D - 1];
+        kr[D] = kr[M - D] = re;
+        ki[D] = ki[M - D] = im;
     }
-    for (int i = 0; i < N; ++i) {
-        const int a = i + h;
-        double s = checkerboard_sign(M, a, h);
-        for (int j = 0; j < N; ++j, s = -s) {
-            const std::size_t q = static_cast<std::size_t>(i) * N + j;
-            const std::size_t p = static_cast<std::size_t>(a) * Ms + (j + h);
-            fr[p] = s * in.re[q];
-            fi[p] = s * in.imag(q);
-        }
-    }
+    kr[0] = 2.0 * kr[0];
+    ki[0] = 2.0 * ki[0];
 
-    // Both spectra divided by M: their product, transformed back undivided, is the convolution.
+    // Every row of the padded grid is written here, the zeros around the field included: a
+    // fresh block's pages are then mapped by one write each, spread over the threads, rather
+    // than first read as zero pages and copied on the transform's first write.
+    if (!for_rows(
+            Ms, Ms,
+            [&](std::size_t a) {
+                double* const r = fr + a * Ms;
+                double* const m = fi + a * Ms;
+                const std::size_t filled = a < Ns ? Ns : 0, q = a * Ns;
+                for (std::size_t j = 0; j < filled; ++j) r[j] = in.re[q + j];
+                for (std::size_t j = 0; j < filled; ++j) m[j] = in.im ? in.im[q + j] : 0.0;
+                for (std::size_t j = filled; j < Ms; ++j) r[j] = m[j] = 0.0;
+            },
+            kTouchValues))
+        return false;
+
+    // The kernel is separable, so its two-dimensional spectrum is the product of the spectra of
+    // its axes: one transform of length 2N instead of one of 2N x 2N. The field's spectrum is
+    // divided by 2N, the kernel's by 2N through the constant -(i/2) / (2N): their product,
+    // transformed back undivided, is the convolution.
     const int dims[2] = {M, M};
-    fftn(2, dims, kr.get(), ki.get(), 1, M);
-    fftn(2, dims, fr.get(), fi.get(), 1, M);
-    for (int a = 0; a < M; ++a) {
-        double s = checkerboard_sign(M, a, 0);
-        for (int b = 0; b < M; ++b, s = -s) {
-            const std::size_t p = static_cast<std::size_t>(a) * Ms + b;
-            const double xr = fr[p], xi = fi[p];
-            fr[p] = (xr * kr[p] - xi * ki[p]) * s;
-            fi[p] = (xr * ki[p] + xi * kr[p]) * s;
-        }
-    }
-    kr.reset();
-    ki.reset();
-    fftn(2, dims, fr.get(), fi.get(), -1, 1);
+    if (fftn(1, dims, kr, ki, 1, 0) != 0 || fftn(2, dims, fr, fi, 1, M) != 0) return false;
+    const double scale = 0.5 / M;  // -(i/2) / M = -i * scale
+    if (!for_rows(Ms, Ms, [&](std::size_t a) {
+            // A = -(i/2) / M * k^(a)
+            const double Ar = scale * ki[a], Ai = -scale * kr[a];
+            const std::size_t row = a * Ms;
+            for (std::size_t b = 0; b < Ms; ++b) {
+                const double Kr = Ar * kr[b] - Ai * ki[b];
+                const double Ki = Ar * ki[b] + Ai * kr[b];
+                const std::size_t p = row + b;
+                const double xr = fr[p], xi = fi[p];
+                fr[p] = xr * Kr - xi * Ki;
+                fi[p] = xr * Ki + xi * Kr;
+            }
+        }))
+        return false;
+    k.block.reset();
+    if (interrupted() || fftn(2, dims, fr, fi, -1, 1) != 0) return false;
 
-    // The mean of the four convolution values around each sample moves the corner-anchored
-    // cells back by half a cell; the alternating sign removes the checkerboard of the result.
-    for (int r = 0; r < N; ++r) {
-        double s = checkerboard_sign(M, r, 0);
-        const std::size_t p0 = static_cast<std::size_t>(h + r) * Ms + h;      // (h+r, h+t)
-        const std::size_t p1 = static_cast<std::size_t>(h - 1 + r) * Ms + h;  // (h-1+r, h+t)
-        for (int t = 0; t < N; ++t, s = -s) {
-            const std::size_t a0 = p0 + t, a1 = p1 + t;
-            const double R = 0.25 * s * (fr[a0] - fr[a1] + fr[a1 - 1] - fr[a0 - 1]);
-            const double I = 0.25 * s * (fi[a0] - fi[a1] + fi[a1 - 1] - fi[a0 - 1]);
-            const std::size_t o = static_cast<std::size_t>(r) * N + t;
-            out.re[o] = R * cos_kz - I * sin_kz;
-            out.im[o] = I * cos_kz + R * sin_kz;
+    // The output samples sit at the indexes of the input samples; then the plane-wave phase and
+    // the divisor.
+    const double cos_kz = factor.cos_kz, sin_kz = factor.sin_kz, w = factor.divisor;
+    return for_rows(Ns, Ns, [&](std::size_t r) {
+        const std::size_t p = r * Ms, o = r * Ns;
+        for (std::size_t t = 0; t < Ns; ++t) {
+            const double R = fr[p + t], I = fi[p + t];
+            out.re[o + t] = (R * cos_kz - I * sin_kz) / w;
+            out.im[o + t] = (I * cos_kz + R * sin_kz) / w;
         }
-    }
-    return true;
+    });
 }
 
 }  // namespace rv

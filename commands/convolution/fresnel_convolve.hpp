@@ -5,11 +5,22 @@
 
 namespace rv {
 
-// Convolves the N x N samples of `in` with the paraxial kernel of distance z, each kernel value
-// integrated exactly over one grid cell of width in.size / (N - 1), by FFT on a zero-padded
-// 2N x 2N grid (a linear, not cyclic, convolution), and multiplies by the plane-wave phase
-// cos_kz + i sin_kz. Fills the N x N samples of `out` (out.N == in.N); any N >= 2 works, every
-// sample is read and written at its own position. Returns false when work memory is short.
-bool fresnel_convolve(const Field& in, double z, double sin_kz, double cos_kz, const FieldOut& out);
+// The last step of every output sample: a product with the plane-wave phase cos_kz + i sin_kz,
+// then a division by `divisor` (1 leaves the sample as it is).
+struct OutputFactor {
+    double cos_kz = 1, sin_kz = 0, divisor = 1;
+};
+
+// Propagates the N x N samples of `in` over the distance z as the field that is constant on
+// every grid cell (width in.size / N, centred on the sample, as in the field record): every
+// output sample is the exact Fresnel integral of that field at the sample's position. The
+// kernel values are the integrals of the paraxial kernel over the cells centred on the offsets
+// -(N-1) .. N-1 (Fresnel integrals), and the convolution runs by FFT on a zero-padded 2N x 2N
+// grid (linear, not cyclic). Applies `factor` and fills the N x N samples of `out`
+// (out.N == in.N); any N >= 1 works, every sample is read and written at its own position. The
+// passes over the grid run on the thread pool with the same result for every thread count.
+// Asks for an interrupt between its passes and transforms, and between the chunks of a pass.
+// Returns false when work memory is short or an interrupt is pending.
+bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out);
 
 }  // namespace rv

@@ -37,8 +37,10 @@ Message RVBegin(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = check_real_scalars(prhs, 0, 3)) return m;
     const double size = read_scalar(prhs[0]);
     const double lambda = read_scalar(prhs[1]);
-    const int N = truncate_int(read_scalar(prhs[2]));
-    if (N <= 7) return "Grid dimension must be larger than 8x8 points.";
+    int N = 0;
+    if (Message m = read_dimension(read_scalar(prhs[2]), 8,
+                                   "Grid dimension must be larger than 8x8 points.", N))
+        return m;
     if (N % 2 != 0) return "Grid dimension must be an even number.";
     FieldOut out;
     if (Message m = create_field(plhs[0], N, out)) return m;

@@ -1,6 +1,7 @@
 // The characteristic matrix of a thin-film stack and the two commands built on it.
 #include "commands/multilayer/multilayer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
@@ -79,10 +80,12 @@ cmplx film_coefficient(const FilmStack& stack, FilmPolarization pol, double Th, 
     // [B, C] = M [1, etas]: the stack and substrate seen as one admittance C/B.
     const cmplx B = Cadd(M.m11, Cmul(M.m12, M.etas));
     const cmplx C = Cadd(M.m21, Cmul(M.m22, M.etas));
-    const cmplx eta0 = Complex(M.eta0, 0.0);
     const cmplx den = Cadd(RCmul(M.eta0, B), C);
     if (which == FilmCoefficient::reflection) return Cdiv(Csub(RCmul(M.eta0, B), C), den);
-    const double scale = std::sqrt(Cmod(Cdiv(M.etas, eta0)));
+    // The power entering the substrate is Re(etas)/Re(eta0) |2 eta0/(eta0 B + C)|^2 of the
+    // incident power; an evanescent substrate (total reflection) has Re(etas) = 0 and takes
+    // none. A NaN ratio stays NaN.
+    const double scale = std::sqrt(std::max(M.etas.re / M.eta0, 0.0));
     return RCmul(scale, Cdiv(Complex(2.0 * M.eta0, 0.0), den));
 }
 
@@ -124,7 +127,8 @@ Message film_command(const Command& cmd, FilmCoefficient which, int nlhs, mxArra
 
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-    const int pol = truncate_int(read_scalar(P));
+    int pol = 0;
+    if (Message m = read_int(read_scalar(P), pol, kPolValueMsg)) return m;
     if (pol != 0 && pol != 1) return kPolValueMsg;
 
     FilmStack stack;

@@ -32,8 +32,8 @@ struct FilmMatrix {
 
 FilmMatrix film_matrix(const FilmStack& stack, FilmPolarization pol, double Th, double lambda);
 
-// The amplitude coefficient of the stack: tau (scaled by sqrt|etas/eta0| so that |tau|^2 is
-// the transmitted power fraction) or rho.
+// The amplitude coefficient of the stack: tau (scaled by sqrt(max(Re etas / eta0, 0)) so that
+// |tau|^2 is the power fraction carried into the substrate, 0 under total reflection) or rho.
 cmplx film_coefficient(const FilmStack& stack, FilmPolarization pol, double Th, double lambda,
                        FilmCoefficient which);
 

@@ -25,20 +25,27 @@ constexpr char kBanner[] =
 constexpr Command kCmd{kBanner, 5, 1, "expects five input arguments",
                        "expects one output argument"};
 
+constexpr char kTotalReflectionMsg[] =
+    "Total internal reflection in the axicon: |n1*cos(phi/2)| exceeds 1.";
+
 // 2*pi and pi/2 as this command has always truncated them.
 constexpr double kTwoPi = 6.2831852;
 constexpr double kHalfPi = 1.5707963;
 
 }  // namespace
 
-// exp(-i*(2*pi/lambda)*theta*r), theta = asin(n1*cos(phi/2) + phi/2 - pi/2): a cone about
-// (x_shift, y_shift). The arcsine takes the whole sum; outside [-1, 1] every sample is NaN.
+// exp(-i*(2*pi/lambda)*theta*r), a cone about (x_shift, y_shift). A ray along the axis meets
+// the cone face at the base angle pi/2 - phi/2 to its normal and leaves at
+// asin(n1*cos(phi/2)) by Snell's law; theta is the difference of the two, the deflection
+// towards the axis.
 int Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x_shift,
            double y_shift) {
     if (in.curvature != 0.0) return 1;  // a NaN curvature is refused too
-    const double K = -kTwoPi / in.lambda;
     const double half = phi * 0.5;
-    const double theta = std::asin(n1 * std::cos(half) + half - kHalfPi);
+    const double sin_exit = n1 * std::cos(half);
+    if (std::fabs(sin_exit) > 1.0) return 2;  // the ray cannot leave the cone face
+    const double K = -kTwoPi / in.lambda;
+    const double theta = std::asin(sin_exit) + half - kHalfPi;
     const double F = theta * K;
     phase_element_loop(in, out, [=](double x) {
         const double dx = x - x_shift;
@@ -58,8 +65,14 @@ Message RVAxicon(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const auto [phi, n1, x_shift, y_shift] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-    if (Axicon(in, out, phi, n1, x_shift, y_shift) != 0) return kNoSphericalMsg;
-    return nullptr;
+    switch (Axicon(in, out, phi, n1, x_shift, y_shift)) {
+        case 0:
+            return nullptr;
+        case 1:
+            return kNoSphericalMsg;
+        default:
+            return kTotalReflectionMsg;
+    }
 }
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 
 #include "commands/phase/phase_elements.hpp"
 #include "core/commands.hpp"
+#include "numerics/interrupt.hpp"
 
 namespace rv {
 
@@ -79,14 +80,20 @@ Message Zernike(int n, int m, const Field& in, const FieldOut& out, double R, do
     const long long nn = n, mm = m;
     if (mm > nn || mm < -nn || (nn - mm) % 2 != 0) return kBadAzimuthalMsg;
     bool negative = false;
+    // Asked once per column; once it says yes the columns left only copy their samples, so the
+    // command ends within about a column of the request.
+    bool stopped = false;
     const double RR = R * R;
     phase_element_loop(in, out, [&, RR](double x) {
+        stopped = stopped || interrupted();
         const double x2 = x * x;
         return [&, x, x2](double y) {
+            if (stopped) return 0.0;
             const double rho = std::sqrt((y * y + x2) / RR);
             return ZernikeRoutine(n, m, rho, phase(y, x), negative) * A;
         };
     });
+    if (stopped) return kInterrupted;
     return negative ? kNegativeFactorialMsg : nullptr;
 }
 
@@ -94,12 +101,16 @@ Message RVZernike(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     std::array<double, 4> v;
     Field in;
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
-    const int n = truncate_int(v[0]);
-    const int m = truncate_int(v[1]);
+    int n = 0, m = 0;
+    const Message n_nan = read_int(v[0], n, kNegativeOrderMsg);
+    const Message m_nan = read_int(v[1], m, kBadAzimuthalMsg);
     const double R = v[2];
     const double A = v[3];
     FieldOut out;
     if (Message msg = create_field(plhs[0], in.N, out)) return msg;
+    // A NaN order fails its own test where that test stands: n's before m's.
+    if (n_nan) return n_nan;
+    if (m_nan && n >= 0) return m_nan;
     return Zernike(n, m, in, out, R, A);
 }
 

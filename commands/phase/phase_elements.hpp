@@ -37,7 +37,9 @@ int lens(const Field& in, const FieldOut& out, double f, double x_shift, double 
 // Linear phase ramp about the grid centre, tx and ty in radians.
 void tilt(const Field& in, const FieldOut& out, double tx, double ty);
 
-// Axicon of top angle phi (radians) and index n1 centred on (x_shift, y_shift); returns as lens.
+// Axicon of top angle phi (radians) and index n1 centred on (x_shift, y_shift). Returns 1 as
+// lens does, 2 (output untouched) when |n1*cos(phi/2)| > 1, where the cone reflects totally;
+// 0 after filling the samples and the block.
 int Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x_shift,
            double y_shift);
 

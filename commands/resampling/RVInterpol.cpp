@@ -1,4 +1,5 @@
 // RVInterpol: resamples a field onto a new grid, with shift, rotation and magnification.
+#include <algorithm>
 #include <cmath>
 
 #include "commands/resampling/interpol.hpp"
@@ -46,6 +47,13 @@ int cell_weights(double x0, double y0, double c, double x, double y, CellWeights
     const double dt = (y0 + c) - y;
     if (dl < -m || dr < -m || db < -m || dt < -m) return kInterpolOutOfRange;
     w.c = c;
+    // Exactly on a corner: that sample, untouched by arithmetic.
+    const bool left = dl == 0, right = dr == 0, bottom = db == 0, top = dt == 0;
+    if ((left || right) && (bottom || top)) {
+        w.where = left ? (bottom ? CellWeights::k00 : CellWeights::k01)
+                       : (bottom ? CellWeights::k10 : CellWeights::k11);
+        return kInterpolOk;
+    }
     // On a side the value is the linear interpolation along that side.
     if (std::fabs(dl) < m) {
         w.where = CellWeights::kLeft;
@@ -92,46 +100,46 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
     const double sn = std::sin(theta);
     const double cs = std::cos(theta);
 
-    // Both grids put their first and last sample exactly one side length apart.
-    const double r = in.size / static_cast<double>(N_old - 1);
-    const double h = new_size / static_cast<double>(N_new - 1);
-    const double o = static_cast<double>(N_old / 2 + 1);
-    const double x_min = static_cast<double>(-(N_old / 2)) * r;
-    const double x_max = (static_cast<double>(N_old) - o) * r;
-    // Cells run from 1 to N_old - 1 (1-based index of the lower corner); a point within
-    // rounding of an edge of the grid is kept in the outermost cell, on its side.
-    const double last_cell = static_cast<double>(N_old - 1);
+    // Both grids are field grids: old samples size / N_old apart, new ones new_size / N_new.
+    // Positions are followed in units of the old spacing, as fractional old indices, so that a
+    // new sample that falls on an old one (the identity call, a grid of twice the density)
+    // lands on it exactly.
+    const double r = in.size / static_cast<double>(N_old);
+    const double h = new_size / static_cast<double>(N_new);
+    const double q = h / r;
+    const double xs = x_shift / r;
+    const double ys = y_shift / r;
+    const double centre = static_cast<double>(N_old / 2);
+    const double last = static_cast<double>(N_old - 1);  // index of the last old sample
     const std::size_t stride = static_cast<std::size_t>(N_old);
 
     for (int i = 0; i < N_new; ++i) {
-        const double X = grid_pos(i, N_new, h) - x_shift;
+        if (interrupted()) return kInterpolInterrupted;
+        const double X = grid_pos(i, N_new, q) - xs;
         const double xc = X * cs;
-        const double xs = (-X) * sn;
+        const double xsn = (-X) * sn;
         const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(N_new);
         for (int j = 0; j < N_new; ++j) {
             const std::size_t k = row + static_cast<std::size_t>(j);
-            const double Y = grid_pos(j, N_new, h) - y_shift;
-            const double u = (Y * sn + xc) / magnification;
-            const double v = (Y * cs + xs) / magnification;
-            if (!(x_min < u && u < x_max && x_min < v && v < x_max)) {
+            const double Y = grid_pos(j, N_new, q) - ys;
+            const double u = (Y * sn + xc) / magnification + centre;
+            const double v = (Y * cs + xsn) / magnification + centre;
+            // The old grid spans its first to its last sample, both included; a NaN fails.
+            if (!(0.0 <= u && u <= last && 0.0 <= v && v <= last)) {
                 out.re[k] = 0.0;
                 out.im[k] = 0.0;
                 continue;
             }
-            double a1 = std::floor(u / r + o);
-            double b1 = std::floor(v / r + o);
-            if (!(a1 >= 1.0)) a1 = 1.0;
-            if (a1 > last_cell) a1 = last_cell;
-            if (!(b1 >= 1.0)) b1 = 1.0;
-            if (b1 > last_cell) b1 = last_cell;
-            const double x0 = (a1 - o) * r;
-            const double y0 = (b1 - o) * r;
+            // The cell whose lower corner is old sample (a, b); the last sample takes the last
+            // cell, on its far side, so that every corner read lies inside the grid.
+            const double a = std::min(std::floor(u), last - 1.0);
+            const double b = std::min(std::floor(v), last - 1.0);
             const std::size_t base =
-                (static_cast<std::size_t>(a1) - 1) * stride + (static_cast<std::size_t>(b1) - 1);
+                static_cast<std::size_t>(a) * stride + static_cast<std::size_t>(b);
             const std::size_t k10 = base + stride;
             // The weights depend on the position only: shared by the real and imaginary parts.
             CellWeights w;
-            if (cell_weights(x0, y0, r, u, v, w) != kInterpolOk) return kInterpolOutOfRange;
+            if (cell_weights(a, b, 1.0, u, v, w) != kInterpolOk) return kInterpolOutOfRange;
             const double vre =
                 cell_value(w, in.re[base], in.re[k10], in.re[base + 1], in.re[k10 + 1]);
             const double vim =
@@ -151,7 +159,8 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
 
 // The new grid's dimension is tested before the field's shape.
 static Message new_number_test(const double v[]) {
-    return truncate_int(v[1]) < kMinNewNumber ? kNewNumberMsg : nullptr;
+    int n = 0;
+    return read_dimension(v[1], kMinNewNumber, kNewNumberMsg, n);
 }
 
 Message RVInterpol(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -163,7 +172,7 @@ Message RVInterpol(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     FieldOut out;
     if (Message m = create_field(plhs[0], new_number, out)) return m;
     if (interpol(in, out, new_size, x_shift, y_shift, angle, magnification) != kInterpolOk)
-        return kOutOfRangeMsg;
+        return interrupted_or(kOutOfRangeMsg);
     return nullptr;
 }
 

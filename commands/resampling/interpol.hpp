@@ -9,13 +9,14 @@ namespace rv {
 inline constexpr double kInterpolDegToRad = 0.017453292522222223;
 
 // Outcome of a cell interpolation.
-enum InterpolStatus { kInterpolOk = 0, kInterpolOutOfRange = 1 };
+enum InterpolStatus { kInterpolOk = 0, kInterpolOutOfRange = 1, kInterpolInterrupted = 2 };
 
-// Where a point lies in its cell, and the weights of the four corners there. A point on a side
-// is interpolated along that side from its distance t to the side's first corner; inside, the
-// corners weigh by the normalised inverse area of the rectangle between point and corner.
+// Where a point lies in its cell, and the weights of the four corners there. A point exactly on
+// a corner takes that corner's value; one on a side is interpolated along that side from its
+// distance t to the side's first corner; inside, the corners weigh by the normalised inverse
+// area of the rectangle between point and corner.
 struct CellWeights {
-    enum Where { kLeft, kBottom, kRight, kTop, kInside } where = kInside;
+    enum Where { kLeft, kBottom, kRight, kTop, kInside, k00, k10, k01, k11 } where = kInside;
     double t = 0, c = 1;
     double q00 = 0, q10 = 0, q01 = 0, q11 = 0;
 };
@@ -36,6 +37,14 @@ inline double cell_value(const CellWeights& w, double f00, double f10, double f0
             return (f11 - f10) * w.t / w.c + f10;
         case CellWeights::kTop:
             return (f11 - f01) * w.t / w.c + f01;
+        case CellWeights::k00:
+            return f00;
+        case CellWeights::k10:
+            return f10;
+        case CellWeights::k01:
+            return f01;
+        case CellWeights::k11:
+            return f11;
         case CellWeights::kInside:
             break;
     }
@@ -49,8 +58,10 @@ int inv_squares(double x0, double y0, double c, double f00, double f10, double f
 
 // Fills the N_new x N_new samples of `out` with the input resampled at the old positions of the
 // new grid (shifted, turned by -angle degrees, divided by the magnification), divides them by
-// the magnification, and writes the parameter block (size = new_size, N = out.N). Both grids use
-// the spacing side / (dimension - 1). The input must have N >= 5 and `out` N_new >= 5.
+// the magnification, and writes the parameter block (size = new_size, N = out.N). Both grids are
+// field grids, of spacing side / dimension; positions from the first to the last old sample,
+// both included, are inside the old grid, and a new sample on an old one takes its value
+// exactly. The input must have N >= 5 and `out` N_new >= 5.
 // Returns kInterpolOk or kInterpolOutOfRange (a cell interpolation refused its point).
 int interpol(const Field& in, const FieldOut& out, double new_size, double x_shift, double y_shift,
              double angle, double magnification);

@@ -75,8 +75,9 @@ Message RVGaussHermite(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[
     std::array<double, 4> v;
     Field in;
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
-    const int n = truncate_int(v[0]);
-    const int m = truncate_int(v[1]);
+    int n = 0, m = 0;
+    if (Message msg = read_int(v[0], n)) return msg;
+    if (Message msg = read_int(v[1], m)) return msg;
     const double A = v[2];
     const double w0 = v[3];
     FieldOut out;

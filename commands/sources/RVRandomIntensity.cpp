@@ -40,7 +40,8 @@ Message RVRandomIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* pr
     std::array<double, 1> v;
     Field in;
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
-    const int seed = truncate_int(v[0]);
+    int seed = 0;
+    if (Message m = read_int(v[0], seed)) return m;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     RandomIntensity(seed, in, out);

@@ -43,7 +43,8 @@ Message RVRandomPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     std::array<double, 2> v;
     Field in;
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
-    const int seed = truncate_int(v[0]);
+    int seed = 0;
+    if (Message m = read_int(v[0], seed)) return m;
     // The phase range is an integer number of radians: 6.28 acts as 6.
     const double max = static_cast<double>(truncate_int(v[1]));
     FieldOut out;

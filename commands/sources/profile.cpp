@@ -46,7 +46,7 @@ Message profile_command(const ProfileCommand& cmd, int nlhs, mxArray* plhs[], in
     if (Message m = check_field_shape(prhs[1], in)) return m;
     const mxArray* profile = prhs[0];
     const std::size_t N = static_cast<std::size_t>(in.N);
-    if (mxGetM(profile) != N || mxGetN(profile) != N) return cmd.shape_msg;
+    if (!is_matrix(profile) || mxGetM(profile) != N || mxGetN(profile) != N) return cmd.shape_msg;
     // Exactly N*N doubles are read: an integer image or a sparse matrix holds something else.
     if (!mxIsDouble(profile) || mxIsSparse(profile)) return cmd.type_msg;
     const double* p = mxGetPr(profile);

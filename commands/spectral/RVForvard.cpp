@@ -1,10 +1,7 @@
 // RVForvard: free-space propagation by the spectral method.
-#include <cmath>
-
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
-#include "numerics/checkerboard.hpp"
 
 namespace rv {
 
@@ -27,25 +24,13 @@ constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects on
 }  // namespace
 
 // Propagates the N x N samples over z into out: the spectral step, then the checkerboard sign
-// removed and the plane-wave phase exp(i 2 pi |z| / lambda) applied. The output's own sample
-// arrays serve as the work arrays, so nothing is allocated but the engine's buffers. Returns 0,
-// or -1 when the FFT engine failed.
+// removed and the plane-wave phase exp(i 2 pi z / lambda) of the signed distance applied. The
+// output's own sample arrays serve as the work arrays, so nothing is allocated but the engine's
+// buffers. Returns 0, or -1 when the FFT engine failed or the interrupt stopped it.
 int forvard(int N, double size, double lambda, double z, const double* in_re, const double* in_im,
             double* out_re, double* out_im) {
-    const double psi = (kSpectralTwoPi / lambda) * std::fabs(z);
-    const double sp = std::sin(psi), cp = std::cos(psi);
     if (spectral_propagate(N, size, lambda, z, in_re, in_im, out_re, out_im) != 0) return -1;
-    std::size_t k = 0;
-    for (int i = 0; i < N; ++i) {
-        double s = checkerboard_sign(N, i, 0);
-        for (int j = 0; j < N; ++j, ++k) {
-            const double r = out_re[k] * s, m = out_im[k] * s;
-            out_re[k] = r * cp - m * sp;
-            out_im[k] = m * cp + r * sp;
-            s = -s;
-        }
-    }
-    return 0;
+    return spectral_finish(N, lambda, z, 1.0, false, out_re, out_im, out_re, out_im) ? 0 : -1;
 }
 
 Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -56,7 +41,7 @@ Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im) != 0)
-        return kFftFailedMsg;
+        return interrupted_or(kFftFailedMsg);
     write_params(out, carried_params(in));
     return nullptr;
 }

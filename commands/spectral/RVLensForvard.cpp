@@ -4,7 +4,7 @@
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
-#include "numerics/checkerboard.hpp"
+#include "numerics/fft.hpp"
 
 namespace rv {
 
@@ -35,32 +35,27 @@ constexpr double kFlatFactor = 10000000;
 
 LensGeometry lens_geometry(double f, double z, double size, double lambda, double curvature) {
     LensGeometry g;
+    g.z = z;
     const double R = (curvature == 0) ? kFlatFactor * size * size / lambda : 1 / curvature;
     g.f1 = (R + f == 0) ? kFlatFactor * size * size / lambda : (R * f) / (R + f);
     g.d = z - g.f1;
     g.z1 = (g.d == 0) ? kFlatFactor : ((-z) * g.f1) / g.d;
     g.Cs = (g.f1 - z) / g.f1;
     g.curvature = -1 / g.d;
-    g.size = size * g.Cs;
+    // Behind a focus Cs < 0: the image is inverted (the samples are mirrored), the grid is not.
+    g.size = std::fabs(size * g.Cs);
     return g;
 }
 
 int lens_forvard(int N, double size, double lambda, const LensGeometry& g, const double* in_re,
                  const double* in_im, double* wre, double* wim, double* out_re, double* out_im) {
     if (spectral_propagate(N, size, lambda, g.z1, in_re, in_im, wre, wim) != 0) return -1;
-    const std::size_t NN = static_cast<std::size_t>(N) * N;
-    const bool reverse = g.z1 < 0;  // behind the focus the image is inverted
-    std::size_t k = 0;
-    for (int i = 0; i < N; ++i) {
-        double s = checkerboard_sign(N, i, 0);
-        for (int j = 0; j < N; ++j, ++k) {
-            const std::size_t dst = reverse ? NN - 1 - k : k;
-            out_re[dst] = (wre[k] * s) / g.Cs;
-            out_im[dst] = (wim[k] * s) / g.Cs;
-            s = -s;
-        }
-    }
-    return 0;
+    // u(x, z) = v(x / Cs, z1) / Cs with v propagated over z1 on the input grid, the spherical
+    // phase left to the curvature: x / Cs reverses x behind a focus, and the division keeps the
+    // power and gives the phase jump of pi there. Unlike RVForvard and RVLensFresnel this
+    // command applies no plane-wave phase exp(i k z): its result is that of a lens and a plain
+    // propagation up to that one constant factor, as scripts have always had it.
+    return spectral_finish(N, lambda, 0.0, g.Cs, g.Cs < 0, wre, wim, out_re, out_im) ? 0 : -1;
 }
 
 Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -68,7 +63,10 @@ Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (Message m = check_real_scalar(prhs[0])) return m;
     if (Message m = check_field_type(prhs[2])) return m;
     const double f = read_scalar(prhs[0]);
-    const double z = read_scalar(prhs[1]);
+    // z is not held to the real-scalar check: a complex or non-scalar numeric value is read by
+    // its first element, and only an argument with no numeric value at all is refused.
+    double z = 0;
+    if (Message m = read_distance(prhs[1], z)) return m;
     Field in;
     if (Message m = check_field_shape(prhs[2], in)) return m;
     FieldOut out;
@@ -79,14 +77,10 @@ Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (g.f1 == 0) return kZeroFocalLengthMsg;
     if (g.d == 0) return kAtFocusMsg;
 
-    const std::size_t NN = in.samples();
-    WorkPtr<double> wre = work_doubles(NN);
-    if (!wre) return kNoMemoryMsg;
-    WorkPtr<double> wim = work_doubles(NN);
-    if (!wim) return kNoMemoryMsg;
-    if (lens_forvard(in.N, in.size, in.lambda, g, in.re, in.im, wre.get(), wim.get(), out.re,
-                     out.im) != 0)
-        return kFftFailedMsg;
+    const WorkPair w = work_pair(in.samples());
+    if (!w.block) return kNoMemoryMsg;
+    if (lens_forvard(in.N, in.size, in.lambda, g, in.re, in.im, w.re, w.im, out.re, out.im) != 0)
+        return interrupted_or(kFftFailedMsg);
     Params p = carried_params(in);
     p.size = g.size;
     p.curvature = g.curvature;

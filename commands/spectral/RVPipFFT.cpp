@@ -1,11 +1,7 @@
 // RVPipFFT: the two-dimensional Fourier transform of a field, forward or inverse.
-#include <cmath>
-#include <cstring>
-
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
-#include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"
 
 namespace rv {
@@ -29,17 +25,16 @@ constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects on
 
 }  // namespace
 
-int pip_fft(int N, int dir, double state_after, double* re, double* im) {
+int pip_fft(int N, int dir, double state_after, const double* in_re, const double* in_im,
+            double* wre, double* wim, double* out_re, double* out_im) {
     const int dims[2] = {N, N};
     // The sign stands before the transform on every step away from the untransformed state and
-    // after it on the step that returns there, so that the pair restores the samples.
-    if (state_after != 0) {
-        checkerboard_apply(N, re, im);
-        return fftn(2, dims, re, im, dir, N);
-    }
-    const int r = fftn(2, dims, re, im, dir, N);
-    checkerboard_apply(N, re, im);
-    return r;
+    // after it on the step that returns there, so that the pair restores the samples. It rides
+    // on the copy into the work arrays or on the copy out of them.
+    const bool sign_before = state_after != 0;
+    if (!sign_copy(N, sign_before, in_re, in_im, wre, wim)) return -1;
+    if (fftn(2, dims, wre, wim, dir, N) != 0) return -1;
+    return sign_copy(N, !sign_before, wre, wim, out_re, out_im) ? 0 : -1;
 }
 
 Message RVPipFFT(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -52,18 +47,12 @@ Message RVPipFFT(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
     if (Dir != 1.0 && Dir != -1.0) return kDirectionMsg;
     const int dir = Dir > 0 ? 1 : -1;
-    const std::size_t NN = in.samples();
-    WorkPtr<double> wre = work_doubles(NN);
-    if (!wre) return kNoMemoryMsg;
-    WorkPtr<double> wim = work_doubles(NN);
-    if (!wim) return kNoMemoryMsg;
-    std::memcpy(wre.get(), in.re, NN * sizeof(double));
-    if (in.im) std::memcpy(wim.get(), in.im, NN * sizeof(double));
+    const WorkPair w = work_pair(in.samples());
+    if (!w.block) return kNoMemoryMsg;
     // the count of transforms, in doubles so that no stored value can overflow it
     const double t = truncate_double(in.fft_state) + dir;
-    if (pip_fft(in.N, dir, t, wre.get(), wim.get()) != 0) return kFftFailedMsg;
-    std::memcpy(out.re, wre.get(), NN * sizeof(double));
-    std::memcpy(out.im, wim.get(), NN * sizeof(double));
+    if (pip_fft(in.N, dir, t, in.re, in.im, w.re, w.im, out.re, out.im) != 0)
+        return interrupted_or(kFftFailedMsg);
     Params p = carried_params(in);
     p.fft_state = t;
     write_params(out, p);

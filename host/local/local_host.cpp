@@ -1,6 +1,7 @@
 // The local host: array library, print capture and the error call as a C++ exception.
 #include "host/local/local_host.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -17,6 +18,17 @@ namespace {
 std::string printed;  // mexPrintf output since the current call began
 long live = 0;
 std::size_t array_limit = 0;  // largest element count mxCreateDoubleMatrix gives; 0: no limit
+long array_fail_at = 0;       // countdown to the mxCreateDoubleMatrix that fails; 0: off
+long arrays_requested_count = 0;
+rv::host::ArrayFailure array_failure = rv::host::ArrayFailure::kRaise;
+
+// Atomic: a kernel may poll from the threads it splits its work over.
+std::atomic<long> interrupt_at{0};  // countdown to the poll from which it is pending; 0: none
+std::atomic<bool> interrupt_raised{false};
+std::atomic<long> polls{0};
+
+// What the interrupted call hands back to the host, caught by call().
+struct Interrupt {};
 
 std::size_t elem_size(mxClassID c) {
     switch (c) {
@@ -32,6 +44,12 @@ std::size_t elem_size(mxClassID c) {
         case mxUINT16_CLASS:
         case mxCHAR_CLASS:
             return 2;
+        case mxCELL_CLASS:
+        case mxSTRUCT_CLASS:
+        case mxFUNCTION_CLASS:
+        case mxOBJECT_CLASS:
+        case mxUNKNOWN_CLASS:
+            return 0;  // nothing a command could read as numbers
         default:
             return 1;
     }
@@ -39,11 +57,17 @@ std::size_t elem_size(mxClassID c) {
 
 bool numeric_class(mxClassID c) { return c >= mxDOUBLE_CLASS && c <= mxUINT64_CLASS; }
 
+// A value mxGetScalar can give: numbers, characters and logicals.
+bool scalar_class(mxClassID c) {
+    return numeric_class(c) || c == mxCHAR_CLASS || c == mxLOGICAL_CLASS;
+}
+
 mxArray* new_array(mxClassID cls, std::size_t m, std::size_t n, std::size_t stored, bool complex) {
     auto* a = new mxArray_tag;
     a->cls = cls;
     a->m = m;
     a->n = n;
+    a->dims = {m, n};
     a->complex = complex;
     a->re.assign(stored * elem_size(cls), 0);
     if (complex) a->im.assign(stored * elem_size(cls), 0);
@@ -64,7 +88,13 @@ double element_as_double(const mxArray* a, const std::vector<unsigned char>& dat
             std::memcpy(&v, p, 4);
             return v;
         }
+        case mxSINGLE_CLASS: {
+            float v;
+            std::memcpy(&v, p, 4);
+            return v;
+        }
         case mxUINT8_CLASS:
+        case mxLOGICAL_CLASS:
             return *p;
         case mxCHAR_CLASS: {
             std::uint16_t v;
@@ -85,9 +115,13 @@ int mxIsNumeric(const mxArray* a) { return numeric_class(a->cls); }
 int mxIsComplex(const mxArray* a) { return a->complex; }
 int mxIsSparse(const mxArray* a) { return a->sparse; }
 int mxIsDouble(const mxArray* a) { return a->cls == mxDOUBLE_CLASS; }
+int mxIsChar(const mxArray* a) { return a->cls == mxCHAR_CLASS; }
+int mxIsLogical(const mxArray* a) { return a->cls == mxLOGICAL_CLASS; }
 mxClassID mxGetClassID(const mxArray* a) { return a->cls; }
 size_t mxGetM(const mxArray* a) { return a->m; }
 size_t mxGetN(const mxArray* a) { return a->n; }
+mwSize mxGetNumberOfDimensions(const mxArray* a) { return a->dims.size(); }
+const mwSize* mxGetDimensions(const mxArray* a) { return a->dims.data(); }
 size_t mxGetNumberOfElements(const mxArray* a) { return a->m * a->n; }
 
 // As in the real hosts, the data pointer is returned whatever the class: a command that reads
@@ -102,15 +136,25 @@ double* mxGetPi(const mxArray* a) {
                : reinterpret_cast<double*>(const_cast<unsigned char*>(a->im.data()));
 }
 
+// As Octave's: an empty array, a cell, a struct or a function handle has no scalar value, and
+// the host raises its own error; a sparse array gives its first stored value (0 with none).
 double mxGetScalar(const mxArray* a) {
+    if (mxGetNumberOfElements(a) == 0 || !scalar_class(a->cls))
+        throw rv::host::HostError("invalid conversion to a real scalar");
     if (a->re.empty()) return 0.0;
     return element_as_double(a, a->re, 0);
 }
 
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity c) {
+    ++arrays_requested_count;
     std::size_t count = 0;
     if (!rv::checked_mul(m, n, count)) return nullptr;
     if (array_limit != 0 && count > array_limit) return nullptr;  // as a host out of memory
+    if (array_fail_at != 0 && --array_fail_at == 0) {
+        if (array_failure == rv::host::ArrayFailure::kRaise)
+            throw rv::host::HostError("out of memory or dimension too large");
+        return nullptr;
+    }
     return new_array(mxDOUBLE_CLASS, m, n, count, c == mxCOMPLEX);
 }
 
@@ -143,6 +187,31 @@ int mexPrintf(const char* fmt, ...) {
 void mexErrMsgTxt(const char* msg) { throw rv::host::MexError(msg); }
 
 }  // extern "C"
+
+// ---- the host's interrupt --------------------------------------------------------------------
+namespace rv::host {
+
+bool host_interrupt_pending() {
+    ++polls;
+    long k = interrupt_at.load();
+    while (k != 0 && !interrupt_at.compare_exchange_weak(k, k - 1)) {
+    }
+    if (k == 1) interrupt_raised = true;
+    return interrupt_raised;
+}
+
+void hand_back_interrupt() {
+    if (!interrupt_raised) return;
+    interrupt_raised = false;  // the host has acted on it
+    throw Interrupt{};
+}
+
+namespace {
+// Kernels called directly by tests, outside call(), see the same hook.
+[[maybe_unused]] const bool hook_installed = (set_interrupt_check(&host_interrupt_pending), true);
+}  // namespace
+
+}  // namespace rv::host
 
 // ---- the test-facing API ---------------------------------------------------------------------
 namespace rv::host {
@@ -177,6 +246,12 @@ ArrayPtr typed(mxClassID cls, std::size_t m, std::size_t n, const std::vector<do
     ArrayPtr a(new_array(cls, m, n, m * n, false));
     if (cls == mxINT32_CLASS) store<std::int32_t>(a->re, values);
     if (cls == mxUINT8_CLASS) store<std::uint8_t>(a->re, values);
+    if (cls == mxSINGLE_CLASS) store<float>(a->re, values);
+    if (cls == mxLOGICAL_CLASS) {
+        std::vector<double> truth(values.size());
+        for (std::size_t k = 0; k < values.size(); ++k) truth[k] = values[k] != 0 ? 1 : 0;
+        store<std::uint8_t>(a->re, truth);
+    }
     return a;
 }
 
@@ -225,6 +300,51 @@ ArrayPtr char_array(const std::string& text) {
 
 ArrayPtr shape_only(std::size_t m, std::size_t n, std::size_t stored, bool complex) {
     return ArrayPtr(new_array(mxDOUBLE_CLASS, m, n, stored, complex));
+}
+
+ArrayPtr class_array(mxClassID cls, std::size_t m, std::size_t n,
+                     const std::vector<double>& values) {
+    return typed(cls, m, n, values);
+}
+
+namespace {
+
+// Dimensions as the hosts keep them: at least two, trailing singletons beyond two dropped; the
+// column count is the product of all but the first.
+void set_dims(mxArray* a, std::vector<std::size_t> dims) {
+    while (dims.size() < 2) dims.push_back(1);
+    while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
+    a->dims.assign(dims.begin(), dims.end());
+    a->m = dims[0];
+    a->n = 1;
+    for (std::size_t k = 1; k < dims.size(); ++k) a->n *= dims[k];
+}
+
+std::size_t product(const std::vector<std::size_t>& dims) {
+    std::size_t p = 1;
+    for (std::size_t d : dims) p *= d;
+    return p;
+}
+
+}  // namespace
+
+ArrayPtr nd_array(const std::vector<std::size_t>& dims, const std::vector<double>& re,
+                  const std::vector<double>& im, bool complex) {
+    const std::size_t count = product(dims);
+    ArrayPtr a(new_array(mxDOUBLE_CLASS, count, 1, count, complex || !im.empty()));
+    set_dims(a.get(), dims);
+    store<double>(a->re, re);
+    store<double>(a->im, im);
+    return a;
+}
+
+ArrayPtr reshaped(const mxArray* a, const std::vector<std::size_t>& dims) {
+    if (product(dims) != mxGetNumberOfElements(a))
+        throw std::invalid_argument("reshaped: the element count must stay the same");
+    ArrayPtr b(new mxArray_tag(*a));
+    ++live;
+    set_dims(b.get(), dims);
+    return b;
 }
 
 namespace {
@@ -292,15 +412,21 @@ CallResult call(CommandFn fn, int nlhs, const std::vector<const mxArray*>& input
     // Hosts always offer at least one output slot, even when no output is requested.
     std::vector<mxArray*> plhs(static_cast<std::size_t>(nlhs < 1 ? 1 : nlhs), nullptr);
     std::vector<const mxArray*> prhs(inputs);
+    auto discard = [&plhs] {
+        for (mxArray*& a : plhs) {
+            mxDestroyArray(a);
+            a = nullptr;
+        }
+    };
     try {
         dispatch(fn, nlhs, plhs.data(), static_cast<int>(prhs.size()), prhs.data());
     } catch (const MexError& e) {
         r.raised = true;
         r.error = e.what();
-        for (mxArray*& a : plhs) {
-            mxDestroyArray(a);
-            a = nullptr;
-        }
+        discard();
+    } catch (const Interrupt&) {
+        r.interrupted = true;
+        discard();
     }
     for (mxArray* a : plhs) r.out.emplace_back(a);  // slot k stays at index k, empty if unset
     r.printed = printed;
@@ -310,5 +436,51 @@ CallResult call(CommandFn fn, int nlhs, const std::vector<const mxArray*>& input
 long live_arrays() { return live; }
 
 void set_array_limit(std::size_t max_elements) { array_limit = max_elements; }
+
+void fail_array_at(long k, ArrayFailure how) {
+    array_fail_at = k < 0 ? 0 : k;
+    array_failure = how;
+}
+
+void interrupt_at_poll(long k) {
+    interrupt_at = k < 0 ? 0 : k;
+    interrupt_raised = false;
+}
+
+long interrupt_polls() { return polls; }
+
+long arrays_requested() { return arrays_requested_count; }
+
+bool array_failure_armed() { return array_fail_at != 0; }
+
+}  // namespace rv::host
+
+// ---- warnings ----------------------------------------------------------------------------------
+namespace {
+
+std::vector<rv::host::HostWarning> warnings;
+bool warnings_raise = false;
+
+}  // namespace
+
+extern "C" void mexWarnMsgIdAndTxt(const char* id, const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    char buf[1024];
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (warnings_raise) throw rv::host::MexError(buf);
+    warnings.push_back({id ? id : "", buf});
+}
+
+namespace rv::host {
+
+std::vector<HostWarning> take_warnings() {
+    std::vector<HostWarning> out;
+    out.swap(warnings);
+    return out;
+}
+
+void set_warnings_raise(bool raise) { warnings_raise = raise; }
 
 }  // namespace rv::host

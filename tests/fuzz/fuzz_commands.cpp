@@ -1,9 +1,10 @@
-// libFuzzer harness: calls any of the 40 commands through the local host with an argument list
+// libFuzzer harness: calls any of the 42 commands through the local host with an argument list
 // decoded from the fuzzer's bytes. Built with AddressSanitizer and UndefinedBehaviorSanitizer;
 // a crash, an out-of-bounds access, a leak or a broken host contract is a finding.
 //
 // Input layout (every byte optional; missing bytes read as 0):
 //   [command] [nlhs] [nrhs] then per input: [kind] [kind-specific bytes ...]
+//   then the host's conditions for the call: [conditions] [k ...] (see Conditions)
 //
 // Bounds per call: grids up to 24 x 24, host arrays up to 2^16 elements, work memory up to
 // 64 MB, and the scalars a command reads as counts or orders clamped to +-64 (see kCaps), so
@@ -34,8 +35,9 @@ struct Cap {
     int arg;
 };
 constexpr Cap kCaps[] = {
-    {"RVBegin", 2},   {"RVForward", 2}, {"RVInterpol", 1},     {"RVSteps", 1},
-    {"RVZernike", 0}, {"RVZernike", 1}, {"RVGaussHermite", 0}, {"RVGaussHermite", 1},
+    {"RVBegin", 2},        {"RVForward", 2},      {"RVInterpol", 1},
+    {"RVSteps", 1},        {"RVZernike", 0},      {"RVZernike", 1},
+    {"RVGaussHermite", 0}, {"RVGaussHermite", 1}, {"RVFocalPlane", 2},
 };
 
 class Reader {
@@ -179,8 +181,35 @@ ArrayPtr matrix(Reader& r, std::uint8_t kind) {
     }
 }
 
-ArrayPtr argument(Reader& r) {
-    const std::uint8_t kind = r.byte() % 12;
+// Arrays with no number a command could read: cells, structs, function handles, objects, and
+// logical or single arrays (numbers of the wrong class), small or empty.
+ArrayPtr no_value(Reader& r) {
+    static const mxClassID classes[] = {mxCELL_CLASS,   mxSTRUCT_CLASS,  mxFUNCTION_CLASS,
+                                        mxOBJECT_CLASS, mxLOGICAL_CLASS, mxSINGLE_CLASS};
+    const mxClassID cls = classes[r.byte() % 6];
+    const std::size_t m = r.byte() % 3, n = r.byte() % 3;
+    return rv::host::class_array(cls, m, n, values(r, m * n));
+}
+
+ArrayPtr argument(Reader& r, int depth = 0);
+
+// Any other argument with its columns split into more dimensions, m x a x (n / a): the hosts
+// count its columns as n, so it has the row and column counts of the array it came from.
+ArrayPtr nd(Reader& r, int depth) {
+    const std::uint8_t split = r.byte();
+    ArrayPtr a = argument(r, depth + 1);
+    const std::size_t m = mxGetM(a.get()), n = mxGetN(a.get());
+    std::size_t d = 1;
+    for (std::size_t c = 2 + split % 4; c < n; ++c)
+        if (n % c == 0) {
+            d = c;
+            break;
+        }
+    return rv::host::reshaped(a.get(), {m, d, n / d});
+}
+
+ArrayPtr argument(Reader& r, int depth) {
+    const std::uint8_t kind = r.byte() % 14;
     switch (kind) {
         case 0:
             return rv::host::scalar(r.value());
@@ -190,10 +219,57 @@ ArrayPtr argument(Reader& r) {
             return field(r, true);
         case 3:
             return rv::host::complex_matrix(1, 1, {r.value()}, {r.value()});
+        case 12:
+            return depth == 0 ? nd(r, depth) : field(r, false);
+        case 13:
+            return no_value(r);
         default:
             return matrix(r, kind);
     }
 }
+
+// How the host behaves during the call, from the bits of one byte:
+//   bits 0-1  host array k fails inside mxCreateDoubleMatrix: 1 raised, 2 returned null
+//   bits 2-3  the machine's memory as the allocation layer sees it: 1 nothing left, 2 and 3
+//             little left above a lowered threshold (the check on a small scale)
+//   bit 4     a user's interrupt from poll k on
+// each with its own k byte (1 .. 4 for arrays, 1 .. 8 for polls) in that order.
+struct Conditions {
+    bool array_failure = false;
+    bool interrupt = false;
+
+    explicit Conditions(Reader& r) {
+        const std::uint8_t bits = r.byte();
+        if (bits & 3) {
+            array_failure = true;
+            rv::host::fail_array_at(1 + r.byte() % 4, (bits & 3) == 1
+                                                          ? rv::host::ArrayFailure::kRaise
+                                                          : rv::host::ArrayFailure::kNull);
+        }
+        switch ((bits >> 2) & 3) {
+            case 1:
+                rv::simulate_machine_memory(0, 0);
+                break;
+            case 2:
+                rv::simulate_machine_memory(4u << 10, 64u << 10);
+                break;
+            case 3:
+                rv::simulate_machine_memory(64u << 10, 1u << 20);
+                break;
+            default:
+                break;
+        }
+        if (bits & 16) {
+            interrupt = true;
+            rv::host::interrupt_at_poll(1 + r.byte() % 8);
+        }
+    }
+    ~Conditions() {
+        rv::host::fail_array_at(0);
+        rv::use_machine_memory();
+        rv::host::interrupt_at_poll(0);
+    }
+};
 
 void clamp_counts(const char* name, std::vector<ArrayPtr>& args) {
     for (const Cap& c : kCaps) {
@@ -229,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ArrayPtr> args;
     for (int k = 0; k < nrhs; ++k) args.push_back(argument(r));
     clamp_counts(entry.name, args);
+    const Conditions conditions(r);
 
     // The inputs must come back unchanged.
     std::vector<std::vector<double>> before;
@@ -239,13 +316,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long live = rv::host::live_arrays();
     {
         auto res = rv::host::call(entry.fn, nlhs, inputs);
-        if (res.raised) {
-            if (res.error.empty()) contract_broken("empty error message", entry.name);
+        if (res.raised || res.interrupted) {
+            if (res.raised && res.error.empty()) contract_broken("empty error message", entry.name);
             for (const auto& o : res.out)
                 if (o) contract_broken("output left after an error", entry.name);
         } else if (nrhs != 0 && nlhs >= 1 && res[0] == nullptr) {
             contract_broken("success without a result", entry.name);
         }
+        if (res.interrupted && !conditions.interrupt)
+            contract_broken("an interrupt nobody raised", entry.name);
+        if (res.error == rv::kInterrupted)
+            contract_broken("interrupted without a pending interrupt", entry.name);
+        if (conditions.array_failure && !rv::host::array_failure_armed() &&
+            res.error == rv::kInternalErrorMsg)
+            contract_broken("a host array failure taken for an internal error", entry.name);
     }
     if (rv::host::live_arrays() != live) contract_broken("host arrays leaked", entry.name);
     for (std::size_t k = 0; k < args.size(); ++k) {

@@ -17,7 +17,7 @@ fi
 mkdir -p "$out/obj" "$out/work"
 flags=(-std=c++17 -O1 -g -Wno-pass-failed -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$root" -I"$root/host/local/include")
-srcs=("$root"/core/*.cpp "$root"/numerics/*.cpp "$root"/commands/*/*.cpp
+srcs=("$root"/core/*.cpp "$root"/numerics/*.cpp "$root"/numerics/fft/*.cpp "$root"/commands/*/*.cpp
       "$root/host/local/local_host.cpp" "$root/tests/support/valid_calls.cpp"
       "$root/tests/fuzz/fuzz_commands.cpp")
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -31,7 +31,7 @@ printf '%s\n' "${srcs[@]}" | xargs -P "$jobs" -I{} sh -c '
     rel="${s#$root/}"; o="$out/obj/$(echo "$rel" | tr / _).o"
     if [ ! -f "$o" ] || [ "$s" -nt "$o" ]; then clang++ "$@" -c "$s" -o "$o"; fi
 ' _ {} "$out" "$root" "${flags[@]}"
-clang++ -fsanitize=fuzzer,address,undefined "${objs[@]}" -o "$out/fuzz_commands"
+clang++ -fsanitize=fuzzer,address,undefined -pthread "${objs[@]}" -o "$out/fuzz_commands"
 
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -118,3 +118,4 @@
 %!error <RVSuperGaussScreen: Input must be real scalar.> G = RVSuperGaussScreen (1, single (2), 0, 0, 1, F);
 %!error <RVIntAttenuator: Input field is not a Rayvault field.> G = RVIntAttenuator (0.5, sparse (F));
 %!error <RVIntAttenuator: expects one output argument> [G, H] = RVIntAttenuator (0.5, F);
+%!error <RVCircAperture: Input field is not a Rayvault field.> G = RVCircAperture (1, 0, 0, reshape (RVBegin (1, 1, 8), 8, 3, 3));

@@ -30,3 +30,4 @@
 %!error <RVGain: Input must be real scalar.> G = RVGain (1, [2 3], 1, RVBegin (1, 1, 8));
 %!error <RVGain: Input must be real scalar.> G = RVGain (1, 2, sparse (1), RVBegin (1, 1, 8));
 %!error <RVGain: Input field is not a Rayvault field.> G = RVGain (1, 2, 1, single (RVBegin (1, 1, 8)));
+%!error <RVGain: Input field is not a Rayvault field.> G = RVGain (1, 2, 1, reshape (RVBegin (1, 1, 8), 8, 3, 3));

@@ -9,7 +9,7 @@
 %!           "RVRandomIntensity", "RVSubIntensity", "RVSubPhase", "RVMultIntensity", ...
 %!           "RVMultPhase", "RVInterpol", "RVIntensity", "RVPhase", "RVNormal", "RVStrehl", ...
 %!           "RVPhaseUnwrap", "RVPolarizer", "RVBeamMix", "RVTransmitMultilayer", ...
-%!           "RVReflectMultilayer", "RVGain"};
+%!           "RVReflectMultilayer", "RVGain", "RVAngularSpectrum", "RVFocalPlane"};
 %!endfunction
 
 %!function code = example_of (text)
@@ -29,7 +29,7 @@
 
 %!test
 %! names = all_commands ();
-%! assert (numel (unique (names)), 40);
+%! assert (numel (unique (names)), 42);
 %! for k = 1:numel (names)
 %!   name = names{k};
 %!   assert (exist (name), 3, [name " is not built as a plug-in"]);
@@ -46,3 +46,22 @@
 %!     error ("%s: help example fails: %s", name, err.message);
 %!   end_try_catch
 %! endfor
+
+%!test
+%! ## Octave's own blocks in the help files beside the plug-ins: test() runs the %!error blocks
+%! ## of these commands, and demo RVForvard draws its example.
+%! for name = {"RVBegin", "RVForvard", "RVLensForvard"}
+%!   [npass, ntest] = test (name{1}, "quiet", stdout);
+%!   assert (ntest > 0, [name{1} ": no test blocks found"]);
+%!   assert (npass, ntest, [name{1} ": a test block failed"]);
+%! endfor
+%! code = test ("RVForvard", "grabdemo");
+%! assert (! isempty (strfind (code, "RVForvard (1.0, F)")));
+%! h = figure ("visible", "off");
+%! unwind_protect
+%!   eval (code);
+%!   assert (numel (get (gca, "children")) > 0);
+%! unwind_protect_cleanup
+%!   close (h);
+%! end_unwind_protect
+

@@ -53,15 +53,38 @@
 %! assert (S(2:end, :) ./ S(1:end-1, :), ones (N - 1, N), 1e-12);
 
 %!test
-%! ## the axicon: a cone of slope asin(n1 cos(phi/2) + phi/2 - pi/2), with the toolbox's
-%! ## pi/2 = 1.5707963 and 2 pi = 6.2831852 (true pi moves these phases of ~500 rad by ~5e-4)
+%! ## the axicon: a cone of slope theta = asin(n1 cos(phi/2)) + phi/2 - pi/2, with the
+%! ## toolbox's pi/2 = 1.5707963 and 2 pi = 6.2831852 (true pi moves these phases of ~2000 rad
+%! ## by ~5e-4)
 %! lambda = 633e-9; phi = 3.0; n1 = 1.5;
 %! G = RVAxicon (phi, n1, 0, 0, RVBegin (2e-3, lambda, 32));
 %! [X, Y] = grid_of (G);
-%! theta = asin (n1 * cos (phi / 2) + phi / 2 - 1.5707963);
+%! theta = asin (n1 * cos (phi / 2)) + phi / 2 - 1.5707963;
 %! assert (samples (G), exp (-1i * 6.2831852 / lambda * theta * sqrt (X.^2 + Y.^2)), 1e-9);
-%! theta = asin (n1 * cos (phi / 2) + phi / 2 - pi / 2);
+%! theta = asin (n1 * cos (phi / 2)) + phi / 2 - pi / 2;
 %! assert (samples (G), exp (-1i * 2 * pi / lambda * theta * sqrt (X.^2 + Y.^2)), 2e-3);
+
+%!test
+%! ## the phase slope of the cone is the deflection of an axial ray refracted at the cone face
+%! ## (vector form of Snell's law, face normal at phi/2 from the x axis); the arcsine of the
+%! ## whole sum n1 cos(phi/2) + phi/2 - pi/2 was 13 % short at 140 deg and 30 % at 120 deg
+%! lambda = 633e-9; N = 64; dx = 0.4e-6; n1 = 1.5;
+%! for deg = [170 140 120]
+%!   phi = deg * pi / 180;
+%!   nrm = [cos(phi / 2), sin(phi / 2)];
+%!   c = nrm(2);
+%!   t = n1 * [0, 1] + (sqrt (1 - n1^2 * (1 - c^2)) - n1 * c) * nrm;
+%!   want = -atan2 (t(1), t(2));
+%!   S = samples (RVAxicon (phi, n1, 0, 0, RVBegin (N * dx, lambda, N)));
+%!   steps = angle (S(N/2 + 1, N/2 + 17:N) ./ S(N/2 + 1, N/2 + 16:N-1));
+%!   theta = -mean (steps) / (2 * pi / lambda * dx);
+%!   assert (theta, want, 1e-7);
+%! end
+
+%!test
+%! ## 1.5 cos(50 deg) = 0.96: the ray still leaves the cone face (1.06 at 45 deg, refused below)
+%! F = RVBegin (1e-3, 633e-9, 8);
+%! assert (all (isfinite (RVAxicon (100 * pi / 180, 1.5, 0, 0, F)(:))));
 
 %!test
 %! ## Zernike defocus 2 rho^2 - 1 and coma 3 rho^3 - 2 rho times sin(theta), on a real-stored field
@@ -100,6 +123,11 @@
 %!error <RVZernike: first argument must be larger than zero> G = RVZernike (-1, 0, 1, 1, F);
 %!error <RVZernike: argument must be larger than zero> G = RVZernike (2, 1, 1, 1, F);
 %!error <RVZernike: argument must be larger than zero> G = RVZernike (1, 3, 1, 1, F);
+## NaN orders: each refused with its own message, n's before m's (they used to read as 0).
+%!error <RVZernike: first argument must be larger than zero> G = RVZernike (NaN, 0, 1, 1, F);
+%!error <RVZernike: argument must be larger than zero> G = RVZernike (2, NaN, 1, 1, F);
+%!error <RVZernike: first argument must be larger than zero> G = RVZernike (-2, NaN, 1, 1, F);
+%!error <RVZernike: Input field is not a Rayvault field.> G = RVZernike (2, 0, 1, 1, reshape (F, 8, 3, 3));
 %!error <RVZernike: expects five input arguments> G = RVZernike (2, 0, 1, F);
 %!error <RVZernike: expects one output argument> RVZernike (2, 0, 1, 1, F);
 %!error <RVLens: expects four input arguments> G = RVLens (1, 0, F);
@@ -108,6 +136,7 @@
 %!error <RVLens: Input must be real scalar.> G = RVLens (1 + 1i, 0, 0, F);
 %!error <RVTilt: Input must be real scalar.> G = RVTilt ([1 2], 0, F);
 %!error <RVAxicon: Input must be real scalar.> G = RVAxicon (1, 1, sparse (1), 0, F);
+%!error <RVAxicon: Total internal reflection in the axicon: \|n1\*cos\(phi/2\)\| exceeds 1.> G = RVAxicon (pi / 2, 1.5, 0, 0, F);
 %!error <RVZernike: Input must be real scalar.> G = RVZernike (2, int32 (0), 1, 1, F);
 %!error <RVLens: Input field is not a Rayvault field.> G = RVLens (1, 0, 0, F(:, 1:8));
 %!error <RVTilt: Input field is not a Rayvault field.> G = RVTilt (0, 0, "field");

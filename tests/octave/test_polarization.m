@@ -69,3 +69,5 @@
 
 %!error <RVPolarizer: expects three input arguments> evalc ("P = RVPolarizer (0, F)")
 %!error <RVBeamMix: expects one output argument> evalc ("RVBeamMix (F, F)")
+%!error <RVBeamMix: Input field 2 is not a Rayvault field.> G = RVBeamMix (F, reshape (F, 8, 3, 3));
+%!error <RVPolarizer: Input field is not a Rayvault field.> G = RVPolarizer (0, reshape (F, 8, 1, 9), F);

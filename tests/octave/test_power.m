@@ -72,3 +72,5 @@
 %!   assert (RVStrehl (F), exp (-s2), 0.03 * exp (-s2));
 %!   assert (RVStrehl (F) < 1);
 %! endfor
+%!error <RVStrehl: Input field is not a Rayvault field.> S = RVStrehl (reshape (RVBegin (1, 1, 8), 8, 3, 3));
+%!error <RVNormal: Input field is not a Rayvault field.> [G, P] = RVNormal (reshape (RVBegin (1, 1, 8), 8, 1, 9));

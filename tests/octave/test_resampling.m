@@ -11,16 +11,24 @@
 %! F(N*N+1:N*N+5) = [L 633e-9 N 0.5 2.7];
 
 %!test
-%! ## identity call: the interior comes back, the outermost rows and columns are 0
+%! ## identity call: every sample comes back exactly, the outermost rows and columns included
 %! G = RVInterpol (L, N, 0, 0, 0, 1, F);
 %! assert (size (G), [N N+1]);
-%! S = reshape (G(1:N*N), N, N);
-%! inner = 2:N-1;
-%! assert (real (S(inner, inner)), re(inner, inner), 1e-12);
-%! assert (imag (S(inner, inner)), im(inner, inner), 1e-12);
-%! assert (S([1 N], :), zeros (2, N));
-%! assert (S(:, [1 N]), zeros (N, 2));
+%! assert (G(1:N*N), F(1:N*N));
 %! assert (real (G(N*N+1:N*N+5)), [L 633e-9 N 0.5 2]);
+
+%!test
+%! ## 256 -> 512 samples on the same span: an off-axis beam stays where it is
+%! M = 256; S = 5e-3; w = 3e-4; x0 = 1e-3;
+%! [y, x] = ndgrid (((0:M-1) - M/2) * S / M);
+%! B = complex (zeros (M, M + 1));
+%! B(1:M*M) = exp (-((x(:) - x0).^2 + y(:).^2) / w^2);
+%! B(M*M+1:M*M+3) = [S 1e-6 M];
+%! G = RVInterpol (S, 2 * M, 0, 0, 0, 1, B);
+%! I = abs (reshape (G(1:4*M*M), 2 * M, 2 * M)) .^ 2;
+%! [y2, x2] = ndgrid (((0:2*M-1) - M) * S / (2 * M));
+%! assert (sum (I(:) .* x2(:)) / sum (I(:)), x0, 1e-4 * x0);
+%! assert (sum (I(:) .* y2(:)) / sum (I(:)), 0, 1e-9);
 
 %!test
 %! ## magnification 2 of a bilinear field f(x, y) (x, y in old spacings): f(x/2, y/2)/2
@@ -50,17 +58,17 @@
 
 %!test
 %! ## a shift of one new spacing moves the field by one column
-%! h = 1.8e-3 / 11;
+%! h = 1.8e-3 / 12;
 %! A = reshape (RVInterpol (1.8e-3, 12, 0, 0, 20, 1, F)(1:144), 12, 12);
 %! B = reshape (RVInterpol (1.8e-3, 12, h, 0, 20, 1, F)(1:144), 12, 12);
 %! assert (B(:, 2:end), A(:, 1:end-1), 1e-12);
 
 %!test
-%! ## a larger new grid is 0 outside the old span
+%! ## a larger new grid is 0 outside the old span, from the first to the last old sample
 %! G = RVInterpol (3 * L, 16, 0, 0, 0, 1, F);
 %! S = reshape (G(1:256), 16, 16);
-%! x = ((0:15) - 8) * 3 * L / 15;
-%! out = x <= -5 * L / 9 | x >= 4 * L / 9;
+%! x = ((0:15) - 8) * 3 * L / 16;
+%! out = x < -5 * L / 10 | x > 4 * L / 10;
 %! assert (all (S(out, :)(:) == 0));
 %! assert (all (S(:, out)(:) == 0));
 %! assert (nnz (S(! out, ! out)), nnz (! out) ^ 2);

@@ -128,3 +128,15 @@
 %!test
 %! out = evalc ("RVMultPhase ()");
 %! assert (out, "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVMultPhase multiplies the field with an phase profile.\n\n\tUSAGE:\n\tFout = RVMultPhase(Phase, Fin);\n\n\twith:\n\tPhase = array of the same dimension as the input field filled with real numbers (doubles) \n\tthis can be a bitmap.\n\tUse: Phase=double(imread('bitmap','bmp')); in your m-file to read a windows bitmap file \n\t(for example: 'bitmap.bmp') from disk. \n****************************************************************************************************\n\n");
+
+## ---- arguments with no integer value, and N-D profiles ---------------------------------------
+
+%!error <RVGaussHermite: Input must be real scalar.> G = RVGaussHermite (NaN, 0, 1, 1, F);
+%!error <RVGaussHermite: Input must be real scalar.> G = RVGaussHermite (0, NaN, 1, 1, F);
+%!error <RVRandomPhase: Input must be real scalar.> R = RVRandomPhase (NaN, 2, F);
+%!error <RVRandomIntensity: Input must be real scalar.> R = RVRandomIntensity (NaN, F);
+%!error <RVSubIntensity: Input intensity array must be square and must have equal dimensions as the input field.> S = RVSubIntensity (ones (N, 2, N/2), F);
+%!error <RVMultIntensity: Input intensity array must be square and must have equal dimensions as the input field.> S = RVMultIntensity (ones (N, 1, N), F);
+%!error <RVSubPhase: Input phase array must be square and must have equal dimensions as the input field.> S = RVSubPhase (zeros (N, 2, N/2), F);
+%!error <RVMultPhase: Input phase array must be square and must have equal dimensions as the input field.> S = RVMultPhase (zeros (N, N/2, 2), F);
+%!error <RVGaussHermite: Input field is not a Rayvault field.> G = RVGaussHermite (0, 0, 1, 1, reshape (F, N, 3, 3));

@@ -32,11 +32,15 @@
 %! assert (F(1:1024), ones (1, 1024));   # the input is not changed
 
 %!test
-%! ## There and back: the input times twice the plane-wave phase.
-%! F = RVBegin (5e-3, 1e-6, 64);
+%! ## There and back: -z undoes +z, the plane-wave phase exp(i k z) included.
+%! F = RVBegin (5e-3, 633e-9, 64);
 %! F = RVCircAperture (1e-3, 0, 0, F);
-%! G = RVForvard (-0.2, RVForvard (0.2, F));
-%! assert (G(1:4096), F(1:4096) * exp (2i * 6.283185308 / 1e-6 * 0.2), 1e-12);
+%! G = RVForvard (-0.3, RVForvard (0.3, F));
+%! assert (G(1:4096), F(1:4096), 1e-13);
+%! assert (real (G(4097:4101)), real (F(4097:4101)));
+%! ## backward propagation of a uniform field: the phase of a plane wave going back
+%! B = RVForvard (-0.25, RVBegin (1e-2, 633e-9, 32));
+%! assert (B(1:1024), exp (-1i * 6.283185308 / 633e-9 * 0.25) * ones (1, 1024), 1e-11);
 
 %!test
 %! ## RVPipFFT: the uniform field's spectrum is N at the centre, and the pair restores it.

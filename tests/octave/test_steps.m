@@ -3,9 +3,9 @@
 %!shared banner
 %! banner = "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVSteps propagates the field in a number of small steps using the finite difference method.\n\n\tUSAGE:\n\tFout=RVSteps(dz, Nsteps, n, Fin);\n\n\twith:\n\tdz     = propagation distance\n\tNsteps = number of steps. The routine outputs after Nsteps*dz\n\tn      = square array with the same dimension as the field containing the (complex) refractive index of the medium.\n\tFin    = the input field\n\tFout   = the output field\n\n****************************************************************************************************\n\n";
 
-## Positions on the propagator's grid: spacing size/(N - 1), centred on sample N/2.
+## Positions of the samples of a field: spacing size/N, centred on sample N/2.
 %!function [X, Y] = steps_grid (N, s)
-%!  x = ((0:N-1) - floor (N / 2)) * (s / (N - 1));
+%!  x = ((0:N-1) - floor (N / 2)) * (s / N);
 %!  [X, Y] = meshgrid (x, x);
 %!endfunction
 
@@ -23,26 +23,38 @@
 %!error <Z must be a real scalar.> G = RVSteps (1i, 1, ones (8), RVBegin (1, 1, 8))
 %!error <Number of steps must be real scalar.> G = RVSteps (0.1, [1 2], ones (8), RVBegin (1, 1, 8))
 %!error <Number of steps must be a positive number.> G = RVSteps (0.1, -1, ones (8), RVBegin (1, 1, 8))
+%!error <Number of steps must be a positive number.> G = RVSteps (0.1, NaN, ones (8), RVBegin (1, 1, 8))
 %!error <Input field is not a Rayvault field.> G = RVSteps (0.1, -1, ones (8), "abc")
 %!error <must be square and must have equal dimensions as the input field.> G = RVSteps (0.1, 1, ones (8, 9), RVBegin (1, 1, 8))
+%!error <must be square and must have equal dimensions as the input field.> G = RVSteps (0.1, 1, ones (8, 1, 8), RVBegin (1, 1, 8))
 %!error <Spherical coordinates not allowed. Use RVConvert first.>
 %! F = RVBegin (1, 1e-3, 8);
 %! F(8*8 + 4) = 1e-9;
 %! G = RVSteps (0.1, 1, ones (8), F);
 
 %!test
-%! ## no steps: only the closing refraction exp(i (n - 1) k dz/8), k = 6.283185308/lambda
+%! ## no steps propagate over no distance: the field comes back unchanged
 %! F = RVBegin (1, 5e-4, 16);
 %! F(1:256) = (1:256) / 256 + 0.5i;
 %! n = 1 + reshape ((0:255) / 255, 16, 16) + 0.3i;
-%! G = RVSteps (2e-3, 0, n, F);
-%! want = F(:, 1:16) .* exp (1i * (real (n) - 1) * 0.25 * (6.283185308 / 5e-4) * 1e-3);
-%! assert (G(:, 1:16), want, 1e-12);
-%! assert (real (G(16*16 + (1:5))), [1, 5e-4, 16, 0, 0]);
+%! assert (RVSteps (2e-3, 0, n, F), F);
+%! assert (RVSteps (2e-3, 0.7, n, F), F);
+
+%!test
+%! ## a uniform index adds the phase k (n - 1) z: n = 1.5 over 0.1 mm at 633 nm is 496.30 rad
+%! N = 32; s = 1e-3; lambda = 633e-9;
+%! F = RVGaussAperture (2e-4, 0, 0, 1, RVBegin (s, lambda, N));
+%! for Nsteps = [1, 100]
+%!   A = RVSteps (1e-4 / Nsteps, Nsteps, ones (N), F);
+%!   B = RVSteps (1e-4 / Nsteps, Nsteps, 1.5 * ones (N), F);
+%!   c = N / 2 + 1;
+%!   assert (abs (B(c, c) / A(c, c) - exp (1i * 2 * pi / lambda * 0.5 * 1e-4)) < 1e-6);
+%! endfor
 
 %!test
 %! ## in n = 1 a Gaussian widens as w0 sqrt(1 + (z/zR)^2)
-%! N = 64; s = 1; lambda = 1e-3; w0 = 0.08;
+%! ## (the three-point second difference spreads it about (dx/w0)^2 less: 0.4 % at w0 = 8 dx)
+%! N = 64; s = 1; lambda = 1e-3; w0 = 8 * s / N;
 %! [X, Y] = steps_grid (N, s);
 %! F = RVBegin (s, lambda, N);
 %! F(:, 1:N) = exp (-(X.^2 + Y.^2) / w0^2);
@@ -50,15 +62,37 @@
 %! G = RVSteps (zR / 40, 40, ones (N), F);
 %! I = abs (G(:, 1:N)).^2;
 %! w = 2 * sqrt (sum (I(:) .* X(:).^2) / sum (I(:)));
-%! assert (w / (w0 * sqrt (2)), 1, 0.02);
+%! assert (w / (w0 * sqrt (2)), 1, 0.008);
 
 %!test
-%! ## a uniform imaginary index scales the power as exp(imag(n) z); a real n equals complex(n, 0)
+%! ## an intensity absorption coefficient alpha, written n = 1 - 1i * alpha, damps the power as
+%! ## exp(-alpha z) at every wavelength; a real n equals complex(n, 0)
 %! N = 32; s = 1; [X, Y] = steps_grid (N, s);
-%! F = RVBegin (s, 1e-3, N);
-%! F(:, 1:N) = exp (-(X.^2 + Y.^2) / 0.1^2);
 %! P = @(G) sum (sum (abs (G(:, 1:N)).^2));
-%! G0 = RVSteps (0.05, 20, ones (N), F);
-%! G1 = RVSteps (0.05, 20, complex (ones (N), -0.2 * ones (N)), F);
-%! assert (P (G1) / P (G0), exp (-0.2), 5e-3 * exp (-0.2));
+%! alpha = 0.2; z = 1;
+%! for lambda = [1e-3, 2.5e-4]
+%!   F = RVBegin (s, lambda, N);
+%!   F(:, 1:N) = exp (-(X.^2 + Y.^2) / 0.1^2);
+%!   G0 = RVSteps (z / 20, 20, ones (N), F);
+%!   G1 = RVSteps (z / 20, 20, ones (N) - 1i * alpha, F);
+%!   assert (P (G1) / P (G0), exp (-alpha * z), 5e-3 * exp (-alpha * z));
+%! endfor
 %! assert (RVSteps (0.05, 3, complex (ones (N), zeros (N)), F), RVSteps (0.05, 3, ones (N), F));
+
+%!test
+%! ## the lines of a sweep are solved on several threads: any number of them gives the same field
+%! N = 160; s = 1; [X, Y] = steps_grid (N, s);
+%! F = RVBegin (s, 1e-3, N);
+%! F(:, 1:N) = exp (-((X - 0.05).^2 + Y.^2) / 0.1^2) .* exp (2i * X);
+%! n = 1 + 0.02 * exp (-(X.^2 + Y.^2) / 0.2^2) - 1i * 0.01 * (1 + X);
+%! saved = getenv ("RAYVAULT_THREADS");
+%! unwind_protect
+%!   setenv ("RAYVAULT_THREADS", "1");
+%!   G1 = RVSteps (0.01, 3, n, F);
+%!   for threads = {"2", "3", "8"}
+%!     setenv ("RAYVAULT_THREADS", threads{1});
+%!     assert (RVSteps (0.01, 3, n, F), G1);
+%!   endfor
+%! unwind_protect_cleanup
+%!   setenv ("RAYVAULT_THREADS", saved);
+%! end_unwind_protect

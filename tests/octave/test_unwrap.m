@@ -79,3 +79,6 @@
 %!error <Input phase array must be a full double array.> U = RVPhaseUnwrap (1, int32 (zeros (4)));
 %!error <Input phase array must be a full double array.> U = RVPhaseUnwrap (1, single (zeros (4)));
 %!error <Input phase array must be a full double array.> U = RVPhaseUnwrap (1, true (4));
+## Four rows and, as the host counts an N-D array's columns, four columns: still not square.
+%!error <Input phase array must be square.> U = RVPhaseUnwrap (1, zeros (4, 2, 2));
+%!error <Input phase array must be square.> U = RVPhaseUnwrap (1, zeros (4, 1, 4));

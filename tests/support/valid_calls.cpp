@@ -66,7 +66,7 @@ const std::vector<CommandEntry>& all_commands() {
          [](int N) { return make_call(1, scalar(1e-3), scalar(-1e-3), gauss_field(N)); }},
         {"RVAxicon", RVAxicon,
          [](int N) {
-             return make_call(1, scalar(0.01), scalar(1.5), scalar(0), scalar(0), gauss_field(N));
+             return make_call(1, scalar(3.0), scalar(1.5), scalar(0), scalar(0), gauss_field(N));
          }},
         {"RVZernike", RVZernike,
          [](int N) {
@@ -158,6 +158,10 @@ const std::vector<CommandEntry>& all_commands() {
          }},
         {"RVGain", RVGain,
          [](int N) { return make_call(1, scalar(1.0), scalar(0.5), scalar(1.0), gauss_field(N)); }},
+        {"RVAngularSpectrum", RVAngularSpectrum,
+         [](int N) { return make_call(1, scalar(0.1), gauss_field(N)); }},
+        {"RVFocalPlane", RVFocalPlane,
+         [](int N) { return make_call(1, scalar(0.5), scalar(2e-3), scalar(N), gauss_field(N)); }},
     };
     return table;
 }

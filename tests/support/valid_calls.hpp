@@ -26,7 +26,7 @@ struct CommandEntry {
     ValidCall (*make)(int N);
 };
 
-// All 40 commands, in a fixed order.
+// All 42 commands, in a fixed order.
 const std::vector<CommandEntry>& all_commands();
 
 }  // namespace rv::testing

@@ -31,7 +31,9 @@ typedef enum {
     mxINT32_CLASS,
     mxUINT32_CLASS,
     mxINT64_CLASS,
-    mxUINT64_CLASS
+    mxUINT64_CLASS,
+    mxFUNCTION_CLASS,
+    mxOBJECT_CLASS
 } mxClassID;
 
 typedef struct mxArray_tag mxArray;
@@ -40,9 +42,13 @@ int mxIsNumeric(const mxArray* a);
 int mxIsComplex(const mxArray* a);
 int mxIsSparse(const mxArray* a);
 int mxIsDouble(const mxArray* a);
+int mxIsChar(const mxArray* a);
+int mxIsLogical(const mxArray* a);
 mxClassID mxGetClassID(const mxArray* a);
 size_t mxGetM(const mxArray* a);
 size_t mxGetN(const mxArray* a);
+mwSize mxGetNumberOfDimensions(const mxArray* a);
+const mwSize* mxGetDimensions(const mxArray* a);
 size_t mxGetNumberOfElements(const mxArray* a);
 double* mxGetPr(const mxArray* a);
 double* mxGetPi(const mxArray* a);
@@ -55,6 +61,15 @@ void mxFree(void* p);
 int mexPrintf(const char* fmt, ...);
 void mexErrMsgTxt(const char* msg);
 
+#ifdef __cplusplus
+}
+#endif
+
+/* Warnings with an identifier (host/local records them; see local_host.hpp). */
+#ifdef __cplusplus
+extern "C" {
+#endif
+void mexWarnMsgIdAndTxt(const char* id, const char* fmt, ...);
 #ifdef __cplusplus
 }
 #endif

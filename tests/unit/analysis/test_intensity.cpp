@@ -88,10 +88,34 @@ TEST(RVIntensity, ZeroFieldAndFlagRules) {
         EXPECT_EQ(r.error, "Cannot normalize: Zero beam power.");
         EXPECT_EQ(r[0], nullptr);
     }
-    for (double flag : {3.0, -1.0, -2.5}) {
+    // NaN is no flag at all; before, it read as 0.
+    for (double flag : {3.0, -1.0, -2.5, double(NAN), double(INFINITY), -double(INFINITY)}) {
         auto f = scalar(flag);
-        EXPECT_EQ(call(RVIntensity, 1, {f.get(), Z.get()}).error, " flag must be 0, 1, or 2");
+        EXPECT_EQ(call(RVIntensity, 1, {f.get(), Z.get()}).error, " flag must be 0, 1, or 2")
+            << flag;
     }
+}
+
+TEST(RVIntensity, ArraysOfMoreThanTwoDimensionsAreNoFields) {
+    // 8 x 3 x 3 has the 8 x 9 element count and, counted as the hosts count columns, the shape
+    // of a field with its block in place.
+    auto F = make_field({8});
+    auto f = scalar(0);
+    for (const std::vector<std::size_t>& dims :
+         std::vector<std::vector<std::size_t>>{{8, 3, 3}, {8, 1, 9}, {8, 9, 1, 1}}) {
+        auto A = host::reshaped(F.get(), dims);
+        auto r = call(RVIntensity, 1, {f.get(), A.get()});
+        if (dims.size() == 4) {  // trailing singletons: an ordinary 8 x 9 matrix
+            EXPECT_FALSE(r.raised) << r.error;
+        } else {
+            EXPECT_EQ(r.error, "Input field is not a Rayvault field.") << dims[1];
+            EXPECT_EQ(r[0], nullptr);
+        }
+    }
+    // The flag still comes first, the shape test after it.
+    auto A = host::reshaped(F.get(), {8, 3, 3});
+    auto bad = host::real_matrix(1, 2);
+    EXPECT_EQ(call(RVIntensity, 1, {bad.get(), A.get()}).error, "Input must be real scalar.");
 }
 
 TEST(RVIntensity, CheckOrderAndBanner) {

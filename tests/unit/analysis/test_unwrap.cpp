@@ -221,6 +221,35 @@ TEST(RVPhaseUnwrap, ImpossiblySquareArrayIsRefusedUntouched) {
     EXPECT_EQ(r[0], nullptr);
 }
 
+TEST(RVPhaseUnwrap, AnInterruptStopsItBetweenRings) {
+    const int N = 64;
+    std::vector<double> in(N * N);
+    for (int k = 0; k < N * N; ++k) in[k] = std::remainder(0.7 * k, 2 * M_PI);
+    auto P = host::real_matrix(N, N, in);
+    const long before = host::interrupt_polls();
+    auto full = unwrap(1.0, P.get());
+    ASSERT_FALSE(full.raised || full.interrupted);
+    const long polls = host::interrupt_polls() - before;
+    EXPECT_GE(polls, 1);
+    EXPECT_LE(polls, N / 2);  // between rings, never per sample
+    const long live = host::live_arrays();
+    for (long k : {1L, polls}) {
+        host::interrupt_at_poll(k);
+        auto r = unwrap(1.0, P.get());
+        host::interrupt_at_poll(0);
+        EXPECT_TRUE(r.interrupted) << k;
+        EXPECT_EQ(r[0], nullptr);
+        EXPECT_EQ(host::live_arrays(), live);
+    }
+    // The kernel on its own says so, and an uninterrupted run gives the same map as before.
+    std::vector<double> out(N * N);
+    host::interrupt_at_poll(1);
+    EXPECT_FALSE(unwrap_phase(in.data(), out.data(), N, 1.0));
+    host::interrupt_at_poll(0);
+    EXPECT_TRUE(unwrap_phase(in.data(), out.data(), N, 1.0));
+    EXPECT_EQ(out, host::real_part(full[0]));
+}
+
 TEST(RVPhaseUnwrap, InputIsNotChanged) {
     const UnwrapCase& c = kUnwrapCases[6];
     auto P = host::real_matrix(c.N, c.N, c.in);
@@ -254,6 +283,10 @@ TEST(RVPhaseUnwrap, FrameOrderAndMessages) {
     auto uP = host::uint8_matrix(3, 4);
     auto chP = host::char_array("abcd");
     auto P45 = host::real_matrix(4, 5);
+    // The hosts count the columns of 4 x 2 x 2 as 4: square by its row and column counts alone.
+    auto P422 = host::nd_array({4, 2, 2});
+    auto cP422 = host::nd_array({4, 2, 2}, {}, {}, true);
+    auto iP422 = host::reshaped(host::int32_matrix(4, 4).get(), {4, 2, 2});
     struct Case {
         const mxArray* K;
         const mxArray* P;
@@ -270,6 +303,10 @@ TEST(RVPhaseUnwrap, FrameOrderAndMessages) {
         {K.get(), uP.get(), "Input phase array must be a full double array."},
         {K.get(), chP.get(), "Input phase array must be a full double array."},
         {K.get(), P45.get(), "Input phase array must be square."},
+        {K.get(), P422.get(), "Input phase array must be square."},
+        {vK.get(), P422.get(), "Input must be real scalar."},
+        {K.get(), cP422.get(), "Input phase array must have real elements."},
+        {K.get(), iP422.get(), "Input phase array must be a full double array."},
     };
     const long before = host::live_arrays();
     for (const Case& c : cases) {

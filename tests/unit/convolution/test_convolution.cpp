@@ -1,15 +1,23 @@
-// RVFresnel and RVLensFresnel through the local host: checks, parameter blocks, the FFT
-// convolution against a direct sum (even and odd N), and beams with known analytic propagation.
+// RVFresnel and RVLensFresnel through the local host: checks, parameter blocks, and the physics
+// of the cell-wise constant field: every output sample against the closed-form Fresnel integral
+// of square apertures and gratings (Fresnel integrals from an mpmath table), a vanishing
+// distance, the power of a contained beam and of a random phase screen, the FFT convolution
+// against a direct sum (even and odd N), and beams with known analytic propagation.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
+#include "numerics/fft.hpp"
 #include "numerics/fresnel.hpp"
+#include "numerics/parallel.hpp"
+#include "tests/unit/convolution/convolution_reference.inc"
 
 namespace rv {
 namespace {
@@ -66,37 +74,40 @@ std::vector<cplx> samples(const mxArray* F) {
     return s;
 }
 
-// The convolution written as a plain sum: Z(p, u) = sum E(i, j) K(p - i, u - j) with the cell
-// integrals K(D, G) = -(i/2) f(D) f(G), D, G in -h .. h-1, each f from its own two edges, and
-// the output the mean of Z over the four cells around each sample times exp(i k z).
+// Where the k-th sample of an N-grid of spacing d sits, as the field record has it.
+double grid_x(int k, int N, double d) { return (k - N / 2) * d; }
+
+// The plane-wave phase exp(i k z) as the commands compute it (k with 2 pi = 6.283185308).
+cplx plane_wave(double lambda, double z) {
+    const double kz = kTwoPiTruncated / lambda * z;
+    return {std::cos(kz), std::sin(kz)};
+}
+
+// The propagation of the cell-wise constant field written as a plain sum over the cells: cell
+// (i, j) covers the square of side d = size / N centred on sample (i, j), and the value at
+// sample (p, u) is sum E(i, j) K(p - i) K(u - j) exp(i k z) with the exact cell integral
+// K(D) K(G) = -(i/2) f(D) f(G), f(D) = F(c (D + 1/2)) - F(c (D - 1/2)), F = C + i S.
 std::vector<cplx> convolution_by_sum(const std::vector<cplx>& E, int N, double size, double lambda,
                                      double z) {
-    const int h = N / 2;
-    const double d = size / (N - 1.0);
-    const double c = 2.0 * (std::sqrt(1.0 / ((lambda + lambda) * z)) * d);
-    std::vector<cplx> f(2 * h);
-    for (int D = -h; D < h; ++D) {
-        double S0, C0, S1, C1;
-        fresnl(c * D, &S0, &C0);
-        fresnl(c * (D + 1), &S1, &C1);
-        f[D + h] = {C1 - C0, S1 - S0};
-    }
-    auto K = [&](int D, int G) -> cplx {
-        if (D < -h || D >= h || G < -h || G >= h) return 0.0;
-        return cplx(0, -0.5) * f[D + h] * f[G + h];
+    const double d = size / N;
+    const double c = d * std::sqrt(2.0 / (lambda * z));
+    auto F = [&](double x) {
+        double S, C;
+        fresnl(x, &S, &C);
+        return cplx(C, S);
     };
-    auto Z = [&](int p, int u) {
-        cplx acc = 0;
-        for (int i = 0; i < N; ++i)
-            for (int j = 0; j < N; ++j) acc += E[i * N + j] * K(p - i, u - j);
-        return acc;
-    };
-    const double kz = kTwoPiTruncated / lambda * z;
-    const cplx phase(std::cos(kz), std::sin(kz));
+    std::vector<cplx> f(2 * N - 1);
+    for (int D = -(N - 1); D <= N - 1; ++D) f[D + N - 1] = F(c * (D + 0.5)) - F(c * (D - 0.5));
+    const cplx phase = plane_wave(lambda, z);
     std::vector<cplx> out(N * N);
-    for (int r = 0; r < N; ++r)
-        for (int t = 0; t < N; ++t)
-            out[r * N + t] = phase * 0.25 * (Z(r, t) + Z(r - 1, t) + Z(r - 1, t - 1) + Z(r, t - 1));
+    for (int p = 0; p < N; ++p)
+        for (int u = 0; u < N; ++u) {
+            cplx acc = 0;
+            for (int i = 0; i < N; ++i)
+                for (int j = 0; j < N; ++j)
+                    acc += E[i * N + j] * f[p - i + N - 1] * f[u - j + N - 1];
+            out[p * N + u] = phase * cplx(0, -0.5) * acc;
+        }
     return out;
 }
 
@@ -187,13 +198,39 @@ TEST(RVLensFresnel, CountsBannerAndOrderOfChecks) {
         EXPECT_EQ(r[0], nullptr);
     }
 
+    // z has no real-scalar check, but an argument with no numeric value at all is refused, once
+    // the field's type is known and before its shape is.
+    auto empty = host::real_matrix(0, 0);
+    const Case no_value[] = {
+        {cplx_s.get(), empty.get(), text.get(), kRealScalarMsg},
+        {one.get(), empty.get(), text.get(), kNotFieldMsg},
+        {one.get(), empty.get(), wrong_shape.get(), kDistanceMsg},
+    };
+    for (const Case& c : no_value)
+        EXPECT_EQ(call(RVLensFresnel, 1, {c.f, c.z, c.F}).error, c.error);
+    std::vector<ArrayPtr> no_number;
+    no_number.push_back(host::real_matrix(0, 0));
+    no_number.push_back(host::real_matrix(1, 0));
+    no_number.push_back(host::class_array(mxCELL_CLASS, 0, 0));
+    no_number.push_back(host::class_array(mxCELL_CLASS, 1, 1));
+    no_number.push_back(host::class_array(mxSTRUCT_CLASS, 1, 1));
+    no_number.push_back(host::class_array(mxFUNCTION_CLASS, 1, 1));
+    no_number.push_back(host::char_array(""));
+    no_number.push_back(host::class_array(mxSINGLE_CLASS, 0, 0));
+    for (const auto& z : no_number) {
+        auto r = call(RVLensFresnel, 1, {one.get(), z.get(), F.get()});
+        EXPECT_EQ(r.error, kDistanceMsg);
+        EXPECT_EQ(r[0], nullptr);
+    }
+
     // z is read as the first real value of whatever is passed.
     auto z_cplx = host::complex_matrix(1, 1, {0.5}, {3});
     auto z_vec = host::real_matrix(1, 2, {0.5, -7});
     auto f = scalar(4);
     auto ref = lens_fresnel(4, 0.5, F.get());
     ASSERT_FALSE(ref.raised) << ref.error;
-    for (const mxArray* z : {z_cplx.get(), z_vec.get()}) {
+    auto z_single = host::class_array(mxSINGLE_CLASS, 1, 1, {0.5});
+    for (const mxArray* z : {z_cplx.get(), z_vec.get(), z_single.get()}) {
         auto r = call(RVLensFresnel, 1, {f.get(), z, F.get()});
         ASSERT_FALSE(r.raised) << r.error;
         EXPECT_EQ(host::real_part(r[0]), host::real_part(ref[0]));
@@ -220,9 +257,152 @@ TEST(RVFresnel, ParameterBlockAndCurvatureNotUsed) {
     for (int k = 0; k < 100; ++k) EXPECT_EQ(pa[k], pb[k]) << k;
 }
 
+// ---- the closed form -------------------------------------------------------------------------
+
+// Fresnel integrals from the mpmath table of convolution_reference.inc (made by
+// gen_convolution_reference.py): F(c (m + 1/2)), F = C + i S,
+// for any integer m with |m + 1/2| <= mmax + 1/2 (F is odd).
+struct EdgeTable {
+    const double* C;
+    const double* S;
+    int mmax;
+};
+const EdgeTable kSquareEdges{kSquareC, kSquareS, 128};
+const EdgeTable kShortEdges{kShortC, kShortS, 64};
+const EdgeTable kGratingEdges{kGratingC, kGratingS, 128};
+
+cplx edge(const EdgeTable& t, int m) {
+    const int k = m >= 0 ? m : -m - 1;
+    EXPECT_LE(k, t.mmax);
+    if (k > t.mmax) return 0.0;
+    const cplx v(t.C[k], t.S[k]);
+    return m >= 0 ? v : -v;
+}
+
+// The integral of the one-dimensional kernel exp(i pi (x - xi)^2 / (lambda z)), over the cells
+// lo .. hi, [(lo - 1/2) d, (hi + 1/2) d], at the sample p, times sqrt(2 / (lambda z)):
+// F(c (p - lo + 1/2)) - F(c (p - hi - 1/2)).
+cplx strip(const EdgeTable& t, int p, int lo, int hi) {
+    return edge(t, p - lo) - edge(t, p - hi - 1);
+}
+
+constexpr double kCell = 7.8125e-6, kLambda500 = 500e-9;
+
+// A square of K x K open cells (samples 1) centred on the grid's centre sample N/2: every output
+// sample is the closed-form integral over the square, -(i/2) X(p) X(u) exp(i k z), X the strip
+// integral of the K columns. The first case showed the fault of earlier versions: 33 cells on a
+// 128-grid at Fresnel number a^2 / (lambda z) = 13.29 (a the half-width), on-axis intensity
+// 0.97206, where the kernel of cells size/(N-1) and the four-neighbour mean gave 1.242. Odd N
+// follows the same definition: sample i at (i - N div 2) d.
+TEST(RVFresnel, SquareApertureEqualsTheClosedFormAtEverySample) {
+    struct Case {
+        int N, K;
+        double z;
+        const EdgeTable* t;
+    };
+    const Case cases[] = {
+        {128, 33, 2.5e-3, &kSquareEdges}, {127, 33, 2.5e-3, &kSquareEdges},
+        {64, 21, 0.1e-3, &kShortEdges},   {63, 21, 0.1e-3, &kShortEdges},
+        {128, 1, 2.5e-3, &kSquareEdges},  // a single cell
+    };
+    for (const Case& c : cases) {
+        const int N = c.N, lo = N / 2 - (c.K - 1) / 2, hi = N / 2 + (c.K - 1) / 2;
+        FieldSpec spec;
+        spec.N = N;
+        spec.size = N * kCell;
+        spec.lambda = kLambda500;
+        std::vector<double> re(static_cast<std::size_t>(N) * N, 0.0);
+        for (int i = lo; i <= hi; ++i)
+            for (int j = lo; j <= hi; ++j) re[i * N + j] = 1.0;
+        auto F = host::make_real_field(spec, re);
+        auto r = fresnel(c.z, F.get());
+        ASSERT_FALSE(r.raised) << r.error;
+        const auto s = samples(r[0]);
+        const cplx phase = plane_wave(kLambda500, c.z);
+        double worst = 0;
+        for (int p = 0; p < N; ++p)
+            for (int u = 0; u < N; ++u) {
+                const cplx want =
+                    cplx(0, -0.5) * strip(*c.t, p, lo, hi) * strip(*c.t, u, lo, hi) * phase;
+                worst = std::max(worst, std::abs(s[p * N + u] - want));
+            }
+        EXPECT_LT(worst, 1e-12) << "N = " << N << ", K = " << c.K;
+        if (c.K == 33 && N == 128) {
+            EXPECT_NEAR(std::norm(s[(N / 2) * N + N / 2]), 0.97205625864, 1e-10);
+        }
+    }
+}
+
+// A grating of period 4 cells (2 open, 2 closed) across x, open along y, at z = 0.1 um, where a
+// cell spans many Fresnel zones: the field stays the grating, with the Fresnel ripples of its
+// edges. Every sample equals the closed form; the grating's Fourier component along the central
+// row keeps 101 % of its amplitude (the ripples), where the four-neighbour mean kept 49 %.
+TEST(RVFresnel, GratingKeepsItsModulationAtAShortDistance) {
+    const int N = 128;
+    const double z = 0.1e-6;
+    FieldSpec spec;
+    spec.N = N;
+    spec.size = N * kCell;
+    spec.lambda = kLambda500;
+    std::vector<double> re(static_cast<std::size_t>(N) * N, 0.0);
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) re[i * N + j] = (i % 4 < 2) ? 1.0 : 0.0;
+    auto F = host::make_real_field(spec, re);
+    auto r = fresnel(z, F.get());
+    ASSERT_FALSE(r.raised) << r.error;
+    const auto s = samples(r[0]);
+    const cplx phase = plane_wave(kLambda500, z);
+    double worst = 0;
+    for (int p = 0; p < N; ++p) {
+        cplx X = 0;
+        for (int lo = 0; lo < N; lo += 4) X += strip(kGratingEdges, p, lo, lo + 1);
+        for (int u = 0; u < N; ++u) {
+            const cplx want = cplx(0, -0.5) * X * strip(kGratingEdges, u, 0, N - 1) * phase;
+            worst = std::max(worst, std::abs(s[p * N + u] - want));
+        }
+    }
+    // The table's edges c (m + 1/2) reach 6300 here, where an ulp of c moves F by 6e-13.
+    EXPECT_LT(worst, 1e-11);
+
+    cplx in_c = 0, out_c = 0;
+    for (int i = 0; i < N; ++i) {
+        const cplx w = std::polar(1.0, -2 * kPi * i / 4);
+        in_c += re[i * N + N / 2] * w;
+        out_c += s[i * N + N / 2] / phase * w;
+    }
+    const double kept = std::abs(out_c) / std::abs(in_c);
+    EXPECT_GT(kept, 0.99);
+    EXPECT_LT(kept, 1.03);
+}
+
+// A distance so short that every cell holds countless Fresnel zones returns the field itself
+// (times the plane-wave phase), for even and odd N.
+TEST(RVFresnel, VanishingDistanceReturnsTheField) {
+    for (int N : {16, 15}) {
+        FieldSpec spec;
+        spec.N = N;
+        spec.size = 1e-3;
+        spec.lambda = 1e-6;
+        const std::size_t NN = static_cast<std::size_t>(N) * N;
+        const auto re = random_values(NN, 40 + N), im = random_values(NN, 60 + N);
+        auto F = make_field(spec, re, im);
+        for (double z : {1e-24, 1e-40}) {
+            auto r = fresnel(z, F.get());
+            ASSERT_FALSE(r.raised) << r.error;
+            const auto s = samples(r[0]);
+            const cplx phase = plane_wave(spec.lambda, z);
+            double worst = 0;
+            for (std::size_t k = 0; k < NN; ++k)
+                worst = std::max(worst, std::abs(s[k] - cplx(re[k], im[k]) * phase));
+            EXPECT_LT(worst, 1e-14) << "N = " << N << ", z = " << z;
+        }
+    }
+}
+
 // ---- the convolution ---------------------------------------------------------------------------
 
-// Odd N reads and writes every sample at its own position, like even N.
+// The FFT convolution on the doubled grid is linear: it equals the plain sum over all cells, with
+// the kernel offsets -(N-1) .. N-1, for even and odd N and from a few to many zones per cell.
 TEST(RVFresnel, AgreesWithTheConvolutionWrittenAsASum) {
     struct Case {
         int N;
@@ -300,6 +480,7 @@ TEST(ConvolutionCommands, MissingWorkMemoryEndsWithTheMemoryMessage) {
     for (bool lens : {false, true}) {
         int failures = 0;
         for (long k = 1; k < 30; ++k) {
+            fft_free();  // the engine's buffers too are taken afresh by the call
             fail_allocation_at(k);
             auto r = lens ? lens_fresnel(1.0, 0.1, F.get()) : fresnel(0.1, F.get());
             fail_allocation_at(0);
@@ -308,48 +489,237 @@ TEST(ConvolutionCommands, MissingWorkMemoryEndsWithTheMemoryMessage) {
             EXPECT_EQ(r[0], nullptr);
             ++failures;
         }
-        EXPECT_GE(failures, 4) << lens;  // the four work grids at least
+        // the padded field, the kernel axis and the engine's buffers
+        EXPECT_GE(failures, 3) << lens;
     }
     EXPECT_EQ(host::live_arrays(), live);
 }
 
+// ---- threads ---------------------------------------------------------------------------------
+
+struct ThreadCountReset {
+    ~ThreadCountReset() { set_thread_count(0); }
+};
+
+// The bit patterns of every element of a returned field, real and imaginary parts.
+std::vector<std::uint64_t> bits_of(const mxArray* F) {
+    std::vector<std::uint64_t> b;
+    for (const auto& part : {host::real_part(F), host::imag_part(F)})
+        for (double v : part) {
+            std::uint64_t u;
+            std::memcpy(&u, &v, sizeof u);
+            b.push_back(u);
+        }
+    return b;
+}
+
+// The passes over the grid run in chunks that follow from the grid alone: 1, 2, 3 and 8
+// threads give the bits of one thread, on grids that split into several chunks (even and odd
+// N, a doubled axis with the large prime factor 257, and one whose Fresnel integrals take
+// several chunks too), for both commands.
+TEST(ConvolutionCommands, SameBitsForEveryThreadCount) {
+    ThreadCountReset reset;
+    for (int N : {256, 255, 257, 640}) {
+        FieldSpec spec;
+        spec.N = N;
+        spec.size = 5e-3;
+        spec.lambda = 633e-9;
+        spec.curvature = 0.1;
+        const std::size_t NN = static_cast<std::size_t>(N) * N;
+        auto F = make_field(spec, random_values(NN, 70 + N), random_values(NN, 90 + N));
+        for (bool lens : {false, true}) {
+            auto run = [&](int threads) {
+                set_thread_count(threads);
+                auto r = lens ? lens_fresnel(2.0, 0.5, F.get()) : fresnel(0.3, F.get());
+                EXPECT_FALSE(r.raised) << r.error;
+                return r.raised ? std::vector<std::uint64_t>() : bits_of(r[0]);
+            };
+            const auto one = run(1);
+            ASSERT_FALSE(one.empty());
+            for (int threads : {2, 3, 8})
+                EXPECT_TRUE(run(threads) == one)
+                    << "N = " << N << ", lens " << lens << ", " << threads << " threads";
+        }
+    }
+}
+
+struct InterruptOff {
+    ~InterruptOff() { host::interrupt_at_poll(0); }
+};
+
+// An interrupt seen at any poll ends either command with the host's interrupt and no result;
+// the next call gives the bits of an uninterrupted one. One thread, on which the polls fall at
+// the same places in every run, on a grid whose passes take several chunks; then three threads,
+// with the interrupt at the first polls.
+TEST(ConvolutionCommands, InterruptAtEveryPollEndsTheCommand) {
+    ThreadCountReset reset;
+    InterruptOff off;
+    const int N = 256;
+    FieldSpec spec;
+    spec.N = N;
+    spec.size = 5e-3;
+    spec.lambda = 633e-9;
+    const std::size_t NN = static_cast<std::size_t>(N) * N;
+    auto F = make_field(spec, random_values(NN, 11), random_values(NN, 12));
+    for (bool lens : {false, true}) {
+        auto run = [&] { return lens ? lens_fresnel(2.0, 0.5, F.get()) : fresnel(0.3, F.get()); };
+        set_thread_count(1);
+        const long before = host::interrupt_polls();
+        auto ref = run();
+        ASSERT_FALSE(ref.raised || ref.interrupted) << ref.error;
+        const long polls = host::interrupt_polls() - before;
+        EXPECT_GE(polls, 6) << lens;  // every pass, between its chunks, and between transforms
+        const auto want = bits_of(ref[0]);
+        for (int threads : {1, 3}) {
+            set_thread_count(threads);
+            const long last = threads == 1 ? polls : 3;
+            for (long k = 1; k <= last; ++k) {
+                const long live = host::live_arrays();
+                host::interrupt_at_poll(k);
+                auto r = run();
+                host::interrupt_at_poll(0);
+                EXPECT_TRUE(r.interrupted) << lens << " k = " << k << ": " << r.error;
+                EXPECT_FALSE(r.raised) << lens << " k = " << k;
+                EXPECT_EQ(r[0], nullptr);
+                r.out.clear();
+                EXPECT_EQ(host::live_arrays(), live);
+                auto again = run();
+                ASSERT_FALSE(again.raised || again.interrupted) << again.error;
+                EXPECT_TRUE(bits_of(again[0]) == want) << lens << " k = " << k;
+            }
+        }
+    }
+}
+
 // ---- physics ---------------------------------------------------------------------------------
+
+// The power sum |E|^2 over the samples.
+double power(const std::vector<cplx>& v) {
+    double p = 0;
+    for (const cplx& x : v) p += std::norm(x);
+    return p;
+}
+
+std::vector<double> gaussian(int N, double d, double w0) {
+    std::vector<double> re(static_cast<std::size_t>(N) * N);
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            const double x = grid_x(i, N, d), y = grid_x(j, N, d);
+            re[static_cast<std::size_t>(i) * N + j] = std::exp(-(x * x + y * y) / (w0 * w0));
+        }
+    return re;
+}
+
+// A Gaussian on the grid keeps its power, less the light that the edges of the cells (the field
+// is constant on each) diffract into the grid's replica orders. Far enough away those orders
+// lie off the grid, and the power left is the main order's: per axis
+// q = int |E^(f)|^2 sinc^2(f d) df / int |E^(f)|^2 df, E^(f) ~ exp(-pi^2 w0^2 f^2), about
+// 1 - d^2 / (12 w0^2). A narrow waist of 4 samples (q^2 = 0.98969) over 2 and 5 Rayleigh
+// ranges; the four-neighbour mean of earlier versions took a further 3 % (0.961).
+TEST(RVFresnel, ContainedGaussianKeepsItsPower) {
+    const int N = 128;
+    const double d = 1e-5, lambda = 1e-6, w0 = 4 * d;
+    FieldSpec spec;
+    spec.N = N;
+    spec.size = N * d;
+    spec.lambda = lambda;
+    const auto re = gaussian(N, d, w0);
+    auto F = host::make_real_field(spec, re);
+    double p0 = 0;
+    for (double v : re) p0 += v * v;
+
+    // q by Simpson's rule over |f| <= 4 / d (the Gaussian is below 1e-270 beyond 1 / d).
+    const int steps = 80000;
+    const double h = 8.0 / d / steps;
+    double num = 0, den = 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double f = -4.0 / d + k * h, wt = (k == 0 || k == steps) ? 1 : (k % 2 ? 4 : 2);
+        const double g = std::exp(-2 * kPi * kPi * w0 * w0 * f * f);
+        const double sinc = f == 0 ? 1.0 : std::sin(kPi * f * d) / (kPi * f * d);
+        num += wt * g * sinc * sinc;
+        den += wt * g;
+    }
+    const double q = num / den;
+    EXPECT_NEAR(q * q, 0.989675, 1e-6);
+
+    const double zR = kPi * w0 * w0 / lambda;
+    for (double z : {2 * zR, 5 * zR}) {
+        auto r = fresnel(z, F.get());
+        ASSERT_FALSE(r.raised);
+        EXPECT_NEAR(power(samples(r[0])) / p0, q * q, 1e-6) << "z = " << z / zR << " zR";
+    }
+    // A wider waist of 10 samples keeps its power to 0.4 % from 0.1 zR on, where a cell spans
+    // a thirtieth of the first Fresnel zone (d^2 / (lambda z) <= 0.03) or less. (Closer in,
+    // with d^2 / (lambda z) from about 0.1 to 1, the fine structure that the cells' edges
+    // diffract falls between the samples, and the samples' power swings by a few per cent
+    // about the field's.)
+    const double w1 = 10 * d, zR1 = kPi * w1 * w1 / lambda;
+    const auto re1 = gaussian(N, d, w1);
+    auto F1 = host::make_real_field(spec, re1);
+    double p1 = 0;
+    for (double v : re1) p1 += v * v;
+    for (double z : {0.1 * zR1, 0.3 * zR1, 0.5 * zR1, 1.5 * zR1}) {
+        auto r = fresnel(z, F1.get());
+        ASSERT_FALSE(r.raised);
+        EXPECT_NEAR(power(samples(r[0])) / p1, 1.0, 4e-3) << "z = " << z / zR1 << " zR";
+    }
+}
+
+// A per-sample random phase on the central quarter of the grid, after 1 cm (d = 20 um,
+// lambda = 500 nm: the light of one cell spreads over about 12 cells, far inside the grid).
+// The power stays, up to the statistics of the screen and the power of the cells' sinc tails
+// (about 0.6 %) that leaves the grid; the four-neighbour mean kept 25 % of it.
+TEST(RVFresnel, RandomPhaseScreenKeepsItsPower) {
+    const int N = 128;
+    FieldSpec spec;
+    spec.N = N;
+    spec.size = N * 20e-6;
+    spec.lambda = kLambda500;
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> u(-kPi, kPi);
+    std::vector<double> re(static_cast<std::size_t>(N) * N, 0.0), im(re.size(), 0.0);
+    for (int i = N / 4; i < 3 * N / 4; ++i)
+        for (int j = N / 4; j < 3 * N / 4; ++j) {
+            const double phi = u(gen);
+            re[i * N + j] = std::cos(phi);
+            im[i * N + j] = std::sin(phi);
+        }
+    auto F = make_field(spec, re, im);
+    auto r = fresnel(1e-2, F.get());
+    ASSERT_FALSE(r.raised);
+    const double kept = power(samples(r[0])) / (N * N / 4);
+    EXPECT_GT(kept, 0.95);
+    EXPECT_LT(kept, 1.03);
+}
 
 // A Gaussian beam exp(-r^2 / w0^2) with its waist on the input plane: with q0 = -i zR,
 // zR = pi w0^2 / lambda, the paraxial field after z is (q0 / q) exp(i k r^2 / (2 q)) exp(ikz),
-// q = q0 + z. Positions are in the propagator's cells, of width size / (N - 1). The comparison
-// covers the central half of the grid: the kernel reaches N/2 cells, so nearer the grid's edge
-// the cut-off kernel window lies across the beam.
+// q = q0 + z, at the grid positions of the field record, over the whole grid (the kernel
+// covers every offset and the beam stays on the grid).
 TEST(RVFresnel, GaussianBeamFollowsItsAnalyticPropagation) {
     const int N = 256;
     const double d = 1e-5, lambda = 1e-6, w0 = 20 * d;
     FieldSpec spec;
     spec.N = N;
-    spec.size = d * (N - 1);
+    spec.size = d * N;
     spec.lambda = lambda;
-    std::vector<double> re(N * N);
-    for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j) {
-            const double x = (i - N / 2) * d, y = (j - N / 2) * d;
-            re[i * N + j] = std::exp(-(x * x + y * y) / (w0 * w0));
-        }
-    auto F = host::make_real_field(spec, re);
+    auto F = host::make_real_field(spec, gaussian(N, d, w0));
     const double zR = kPi * w0 * w0 / lambda, k = 2 * kPi / lambda;
     for (double z : {0.3 * zR, 1.0 * zR}) {
         auto r = fresnel(z, F.get());
         ASSERT_FALSE(r.raised);
         const auto s = samples(r[0]);
         const cplx q0(0, -zR), q = q0 + z;
-        const double kz = kTwoPiTruncated / lambda * z;
+        const cplx phase = plane_wave(lambda, z);
         double worst = 0;
-        for (int i = N / 4; i < 3 * N / 4; ++i)
-            for (int j = N / 4; j < 3 * N / 4; ++j) {
-                const double x = (i - N / 2) * d, y = (j - N / 2) * d;
-                const cplx want = q0 / q * std::exp(cplx(0, k * (x * x + y * y)) / (2.0 * q)) *
-                                  cplx(std::cos(kz), std::sin(kz));
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j) {
+                const double x = grid_x(i, N, d), y = grid_x(j, N, d);
+                const cplx want =
+                    q0 / q * std::exp(cplx(0, k * (x * x + y * y)) / (2.0 * q)) * phase;
                 worst = std::max(worst, std::abs(s[i * N + j] - want));
             }
-        EXPECT_LT(worst, 3e-3) << "z = " << z;
+        EXPECT_LT(worst, 1e-3) << "z = " << z;
     }
 }
 
@@ -360,12 +730,12 @@ TEST(RVFresnel, OnAxisIntensityBehindACircularAperture) {
     const double d = 1e-5, lambda = 1e-6, R = 150 * d;
     FieldSpec spec;
     spec.N = N;
-    spec.size = d * (N - 1);
+    spec.size = d * N;
     spec.lambda = lambda;
     std::vector<double> re(static_cast<std::size_t>(N) * N, 0.0);
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
-            const double x = (i - N / 2) * d, y = (j - N / 2) * d;
+            const double x = grid_x(i, N, d), y = grid_x(j, N, d);
             if (x * x + y * y <= R * R) re[static_cast<std::size_t>(i) * N + j] = 1.0;
         }
     auto F = host::make_real_field(spec, re);
@@ -380,25 +750,21 @@ TEST(RVFresnel, OnAxisIntensityBehindACircularAperture) {
 
 // ---- spherical coordinates ---------------------------------------------------------------------
 
-// A Gaussian waist behind a lens f, after z: the beam parameter 1/q1 = 1/q0 - 1/f, q = q1 + z
-// gives the intensity (w0 / w)^2 exp(-2 r^2 / w^2) at the physical position r, which sample i
-// of the shrunken output grid stands for (output cells size_out / (N - 1)); central half only.
+// A Gaussian waist exp(-r^2 / w0^2) behind a lens f, after z: with 1/q1 = 1/q0 - 1/f,
+// q0 = -i zR, q = q1 + z, the field is (q1 / q) exp(i k r^2 / (2 q)) exp(i k z). The output of
+// RVLensFresnel, on its shrunken grid (spacing size_out / N), times the converging phase
+// exp(-i pi h r^2 / lambda) of its curvature h, is that field, the plane-wave phase of the real
+// distance z included (earlier versions carried that of the equivalent distance z1).
 TEST(RVLensFresnel, FocusedGaussianBeamOnTheShrinkingGrid) {
     const int N = 256;
     const double d = 5e-5, lambda = 1e-6, w0 = 30 * d;
     FieldSpec spec;
     spec.N = N;
-    spec.size = d * (N - 1);
+    spec.size = d * N;
     spec.lambda = lambda;
     spec.fft_state = 2.5;
-    std::vector<double> re(N * N);
-    for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j) {
-            const double x = (i - N / 2) * d, y = (j - N / 2) * d;
-            re[i * N + j] = std::exp(-(x * x + y * y) / (w0 * w0));
-        }
-    auto F = host::make_real_field(spec, re);
-    const double zR = kPi * w0 * w0 / lambda;
+    auto F = host::make_real_field(spec, gaussian(N, d, w0));
+    const double zR = kPi * w0 * w0 / lambda, k = 2 * kPi / lambda;
     const double f = 1.0;
     for (double z : {0.5, 0.8}) {
         auto r = lens_fresnel(f, z, F.get());
@@ -412,17 +778,19 @@ TEST(RVLensFresnel, FocusedGaussianBeamOnTheShrinkingGrid) {
         EXPECT_EQ(p.fft_state, 2.0);
 
         const cplx q1 = 1.0 / (1.0 / cplx(0, -zR) - 1.0 / f), q = q1 + z;
-        const double w2 = lambda / (kPi * (1.0 / q).imag());  // w^2
-        const double dout = p.size / (N - 1);
+        const cplx phase = plane_wave(lambda, z);
+        const double dout = p.size / N;
         const auto s = samples(r[0]);
-        double worst = 0;
-        for (int i = N / 4; i < 3 * N / 4; ++i)
-            for (int j = N / 4; j < 3 * N / 4; ++j) {
-                const double x = (i - N / 2) * dout, y = (j - N / 2) * dout;
-                const double want = w0 * w0 / w2 * std::exp(-2 * (x * x + y * y) / w2);
-                worst = std::max(worst, std::abs(std::norm(s[i * N + j]) - want));
+        double worst = 0, peak = 0;
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j) {
+                const double x = grid_x(i, N, dout), y = grid_x(j, N, dout), r2 = x * x + y * y;
+                const cplx want = q1 / q * std::exp(cplx(0, k * r2) / (2.0 * q)) * phase;
+                const cplx got = s[i * N + j] * std::polar(1.0, -kPi * p.curvature * r2 / lambda);
+                worst = std::max(worst, std::abs(got - want));
+                peak = std::max(peak, std::abs(want));
             }
-        EXPECT_LT(worst, 5e-3 * w0 * w0 / w2) << "z = " << z;
+        EXPECT_LT(worst, 2e-3 * peak) << "z = " << z;
     }
 }
 
@@ -448,7 +816,7 @@ TEST(RVLensFresnel, FocusGeometry) {
     // (The flat input stands for a radius of 1e7 size^2 / lambda: F = -0.5 to 1e-7.)
     EXPECT_NEAR(p.size, 3e-3, 1e-9);
     EXPECT_NEAR(p.curvature, -1.0 / 1.5, 1e-7);
-    // f = 0: the propagation distance is 0 and the samples are not numbers.
+    // f = 0: the propagation distance is -0 and the samples are not numbers.
     auto f0 = lens_fresnel(0.0, 1.0, F.get());
     ASSERT_FALSE(f0.raised);
     for (const cplx& v : samples(f0[0])) EXPECT_TRUE(std::isnan(v.real()));
@@ -463,7 +831,8 @@ TEST(RVLensFresnel, FocusGeometry) {
 }
 
 // In a converging system the samples are the plain convolution over the equivalent distance
-// z1 = z F / (F - z), divided by the scale factor w = (F - z) / F.
+// z1 = z F / (F - z), divided by the scale factor w = (F - z) / F, with the plane-wave phase of
+// the real distance z in place of that of z1.
 TEST(RVLensFresnel, IsTheConvolutionOverTheEquivalentDistance) {
     FieldSpec spec;
     spec.N = 12;
@@ -476,9 +845,12 @@ TEST(RVLensFresnel, IsTheConvolutionOverTheEquivalentDistance) {
     auto lens = lens_fresnel(f, z, F.get());
     auto plain = fresnel(z1, F.get());
     ASSERT_FALSE(lens.raised || plain.raised);
+    const cplx rephase = plane_wave(spec.lambda, z) / plane_wave(spec.lambda, z1);
     const auto a = samples(lens[0]), b = samples(plain[0]);
-    for (std::size_t k = 0; k < a.size(); ++k)
-        EXPECT_LT(std::abs(a[k] - b[k] / w), 1e-12 * std::abs(b[k] / w) + 1e-15) << k;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const cplx want = b[k] * rephase / w;
+        EXPECT_LT(std::abs(a[k] - want), 1e-12 * std::abs(want) + 1e-15) << k;
+    }
     const auto p = host::field_params(lens[0]);
     EXPECT_NEAR(p.size, spec.size * w, 1e-15);
     EXPECT_NEAR(p.curvature, 1.0 / (Fc - z), 1e-12);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "host/local/local_host.hpp"
 
@@ -145,7 +147,7 @@ TEST(FieldCheck, RealDoubleArrayIsAFieldWithZeroImaginaryParts) {
 
 TEST(FieldCheck, RefusesWithoutReadingOutsideTheArray) {
     struct Case {
-        const char* what;
+        std::string what;
         host::ArrayPtr a;
     };
     std::vector<Case> cases;
@@ -155,6 +157,23 @@ TEST(FieldCheck, RefusesWithoutReadingOutsideTheArray) {
     };
     cases.push_back({"8x8", host::complex_matrix(8, 8, std::vector<double>(64, 8.0))});
     cases.push_back({"10x11 holding 8", with_n(host::complex_matrix(10, 11), 102, 8)});
+    // N rows and the wrong number of columns, each holding its row count wherever the check
+    // could read it: only the column test refuses the first.
+    for (std::size_t N : {8, 16}) {
+        const std::pair<std::size_t, std::size_t> shapes[] = {{N, N + 2}, {N, N}, {N + 1, N + 1}};
+        for (const auto& [m, n] : shapes) {
+            std::vector<double> re(m * n, static_cast<double>(m));
+            const std::string what = std::to_string(m) + "x" + std::to_string(n);
+            cases.push_back({what + " complex", host::complex_matrix(m, n, re)});
+            cases.push_back({what + " real", host::real_matrix(m, n, re)});
+        }
+    }
+    // N-D arrays whose trailing dimensions multiply to N + 1 columns, the block in place.
+    const auto F8 = make_field({8});
+    cases.push_back({"8x3x3 field", host::reshaped(F8.get(), {8, 3, 3})});
+    cases.push_back({"8x1x9 field", host::reshaped(F8.get(), {8, 1, 9})});
+    cases.push_back(
+        {"8x3x3 real field", host::reshaped(host::make_real_field({8}).get(), {8, 3, 3})});
     cases.push_back({"1x1", host::complex_matrix(1, 1, {1}, {1})});
     cases.push_back({"empty", host::complex_matrix(0, 0)});
     cases.push_back({"4x5 consistent", with_n(host::complex_matrix(4, 5), 18, 4)});

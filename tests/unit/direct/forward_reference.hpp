@@ -14,8 +14,8 @@ namespace rv::reference {
 inline void forward_quadruple(const double* Er, const double* Ei, int N, double size, double lambda,
                               double z, double new_size, int Np, double* out_re, double* out_im,
                               double* mag = nullptr) {
-    const double d = size / (N - 1.0);
-    const double dp = new_size / (Np - 1.0);
+    const double d = size / N;
+    const double dp = new_size / Np;
     const double w = std::sqrt(1.0 / ((lambda + lambda) * z));
     for (int i = 0; i < Np; ++i) {
         const double x = static_cast<double>(i - Np / 2) * dp;

@@ -73,6 +73,7 @@ TEST(RVSteps, CountsAndBanner) {
 // check in the command's order wins.
 TEST(RVSteps, OrderOfChecks) {
     auto good = scalar(0.1), neg = scalar(-1), cplx = host::complex_matrix(1, 1, {1}, {1});
+    auto nan = scalar(std::nan(""));
     auto sparse = host::sparse_matrix(1, 1, {1});
     auto F = make_field({});
     auto notfield = host::char_array("field");
@@ -89,6 +90,7 @@ TEST(RVSteps, OrderOfChecks) {
         {good.get(), cplx.get(), n.get(), F.get(), kStepsMsg},
         {good.get(), neg.get(), n_wrong.get(), notfield.get(), kNotFieldMsg},
         {good.get(), neg.get(), n_wrong.get(), badshape.get(), kSignMsg},
+        {good.get(), nan.get(), n_wrong.get(), badshape.get(), kSignMsg},
         {good.get(), good.get(), n_wrong.get(), badshape.get(), kNotFieldMsg},
         {good.get(), good.get(), n_wrong.get(), F.get(), kIndexMsg},
     };
@@ -110,6 +112,10 @@ TEST(RVSteps, IndexArrayMustMatchTheGrid) {
     refused.push_back(host::real_matrix(64, 1, ones));
     // Not stored as N*N full doubles: refused rather than read beyond the data.
     refused.push_back(host::int32_matrix(8, 8, ones));
+    // 8 x 1 x 8 and 8 x 8 x 1 x 2: the hosts count 8 columns and 16, but neither is N x N.
+    refused.push_back(host::reshaped(host::real_matrix(8, 8, ones).get(), {8, 1, 8}));
+    refused.push_back(host::reshaped(
+        host::complex_matrix(8, 16, ones, std::vector<double>(128, 0.5)).get(), {8, 8, 1, 2}));
     refused.push_back(host::sparse_matrix(8, 8, {1.0, 2.0}));
     refused.push_back(host::char_array("12345678"));
     for (const auto& n : refused) {
@@ -127,7 +133,8 @@ TEST(RVSteps, StepCountTruncatesTowardZero) {
         auto r = call(RVSteps, 1, {dz.get(), s.get(), n.get(), F.get()});
         EXPECT_FALSE(r.raised) << Nsteps << ": " << r.error;
     }
-    for (double Nsteps : {-1.0, -2.5}) {
+    // A NaN count has no number of steps: refused as out of range, like a negative one.
+    for (double Nsteps : {-1.0, -2.5, std::nan(""), -std::nan("")}) {
         auto s = scalar(Nsteps);
         EXPECT_EQ(call(RVSteps, 1, {dz.get(), s.get(), n.get(), F.get()}).error, kSignMsg);
     }
@@ -149,27 +156,112 @@ TEST(RVSteps, SphericalFieldsAreRefused) {
     }
 }
 
-// The nine solver arrays are the only work memory: each of them failing ends the command with
-// the memory message, no output and nothing left allocated.
-TEST(RVSteps, AllocationFailureReleasesEverything) {
-    auto dz = scalar(0.1), two = scalar(2);
-    auto F = make_field({});
-    auto n = host::real_matrix(8, 8, std::vector<double>(64, 1.0));
-    for (long k = 1; k <= 9; ++k) {
-        const long before = host::live_arrays();
-        fail_allocation_at(k);
-        auto r = call(RVSteps, 1, {dz.get(), two.get(), n.get(), F.get()});
-        fail_allocation_at(0);
-        EXPECT_EQ(r.error, kNoMemoryMsg) << k;
-        EXPECT_EQ(r[0], nullptr);
-        EXPECT_EQ(host::live_arrays(), before) << k;
-        EXPECT_EQ(steps_arrays_held(), 0) << k;
+// The host's interrupt is asked for before and between the chunks of lines of every sweep (and of
+// the passes before the first): a request seen at any of those polls ends the call with the
+// host's interrupt, no output and nothing held, and the next call runs.
+TEST(RVSteps, PollsForAnInterruptInEverySweep) {
+    struct InterruptOff {
+        ~InterruptOff() { host::interrupt_at_poll(0); }
+    } off;
+    FieldSpec spec;
+    spec.N = 40;
+    auto F = make_field(spec);
+    auto n = host::complex_matrix(40, 40, random_values(1600, 1.0, 1.1, 31),
+                                  random_values(1600, -0.01, 0.0, 32));
+    auto dz = scalar(0.02);
+    for (double Nsteps : {1.0, 5.0}) {
+        auto s = scalar(Nsteps);
+        const long before = host::interrupt_polls();
+        auto r = call(RVSteps, 1, {dz.get(), s.get(), n.get(), F.get()});
+        ASSERT_FALSE(r.raised || r.interrupted) << r.error;
+        const long polls = host::interrupt_polls() - before;
+        EXPECT_GE(polls, 2 * static_cast<long>(Nsteps)) << Nsteps;
+        for (long k : {1L, polls / 2, polls}) {
+            const long live = host::live_arrays();
+            host::interrupt_at_poll(k);
+            auto stopped = call(RVSteps, 1, {dz.get(), s.get(), n.get(), F.get()});
+            host::interrupt_at_poll(0);
+            EXPECT_TRUE(stopped.interrupted) << Nsteps << " poll " << k;
+            EXPECT_FALSE(stopped.raised) << stopped.error;
+            EXPECT_EQ(stopped[0], nullptr);
+            stopped.out.clear();
+            EXPECT_EQ(host::live_arrays(), live);
+            EXPECT_EQ(steps_arrays_held(), 0);
+        }
+        auto again = call(RVSteps, 1, {dz.get(), s.get(), n.get(), F.get()});
+        ASSERT_FALSE(again.raised || again.interrupted);
+        EXPECT_EQ(steps_test::first_difference(host::real_part(again[0]), host::real_part(r[0])),
+                  -1);
     }
-    fail_allocation_at(10);
-    auto r = call(RVSteps, 1, {dz.get(), two.get(), n.get(), F.get()});
-    fail_allocation_at(0);
-    EXPECT_FALSE(r.raised) << r.error;
-    EXPECT_EQ(steps_arrays_held(), 0);
+}
+
+// The work memory: a second buffer of samples and per-thread strips, which the command needs,
+// and two tables (refraction factors, elimination coefficients), which only save time. Each work
+// allocation failing in turn either ends the command with the memory message, no output and
+// nothing left allocated, or, for a table, gives the same bits without it. Without the
+// elimination table the command needs room for one block's coefficients per thread instead.
+TEST(RVSteps, AllocationFailureEndsCleanlyOrDoesWithoutATable) {
+    struct AllTables {
+        ~AllTables() { steps_allow_tables(StepsTables{true, true}); }
+    } reset;
+    FieldSpec spec;
+    spec.N = 24;
+    spec.lambda = 1e-3;
+    spec.size = 0.3;
+    const std::size_t NN = 576;
+    auto F = make_field(spec, random_values(NN, -1, 1, 21), random_values(NN, -1, 1, 22));
+    auto dz = scalar(0.05), two = scalar(2);
+    std::vector<host::ArrayPtr> media;
+    media.push_back(host::real_matrix(24, 24, random_values(NN, 0.9, 1.2, 23)));
+    media.push_back(host::complex_matrix(24, 24, random_values(NN, 0.9, 1.2, 24),
+                                         random_values(NN, -0.05, 0.05, 25)));
+    struct Setting {
+        StepsTables allowed;
+        int refused;  // allocations whose failure ends the call
+    };
+    const Setting settings[] = {{{true, true}, 2}, {{true, false}, 3}};
+    for (const auto& n : media) {
+        auto full = call(RVSteps, 1, {dz.get(), two.get(), n.get(), F.get()});
+        ASSERT_FALSE(full.raised) << full.error;
+        for (const Setting& set : settings) {
+            steps_allow_tables(set.allowed);
+            int refused = 0;
+            bool without_factors = false, without_coefficients = false;
+            for (long k = 1;; ++k) {
+                ASSERT_LT(k, 100) << "the call never got all its memory";
+                const long before = host::live_arrays();
+                fail_allocation_at(k);
+                auto r = call(RVSteps, 1, {dz.get(), two.get(), n.get(), F.get()});
+                fail_allocation_at(0);
+                EXPECT_EQ(steps_arrays_held(), 0) << k;
+                if (r.raised) {
+                    ++refused;
+                    EXPECT_EQ(r.error, kNoMemoryMsg) << k;
+                    EXPECT_EQ(r[0], nullptr);
+                    r.out.clear();
+                    EXPECT_EQ(host::live_arrays(), before) << k;
+                    continue;
+                }
+                EXPECT_EQ(
+                    steps_test::first_difference(host::real_part(r[0]), host::real_part(full[0])),
+                    -1)
+                    << k;
+                EXPECT_EQ(
+                    steps_test::first_difference(host::imag_part(r[0]), host::imag_part(full[0])),
+                    -1)
+                    << k;
+                const StepsTables used = steps_tables_used();
+                if (used.refraction == set.allowed.refraction &&
+                    used.elimination == set.allowed.elimination)
+                    break;  // no allocation was left to fail
+                without_factors = without_factors || !used.refraction;
+                without_coefficients = without_coefficients || !used.elimination;
+            }
+            EXPECT_EQ(refused, set.refused);
+            EXPECT_TRUE(without_factors);
+            EXPECT_TRUE(without_coefficients || !set.allowed.elimination);
+        }
+    }
 }
 
 TEST(RVSteps, ParameterBlockAndInputsUntouched) {
@@ -202,9 +294,9 @@ TEST(RVSteps, ParameterBlockAndInputsUntouched) {
     EXPECT_EQ(host::imag_part(n.get()), n_im);
 }
 
-// With no steps only the closing refraction acts: E exp(i (n_re - 1) k dz/8), k = 2 pi/lambda
-// (the propagator's 6.283185308), whatever the imaginary part of n.
-TEST(RVSteps, ZeroStepsAppliesTheClosingRefractionOnly) {
+// No steps propagate over no distance: every sample comes back as it went in, whatever the
+// medium, and the parameter block is carried over.
+TEST(RVSteps, ZeroStepsReturnTheSamplesUnchanged) {
     FieldSpec spec;
     spec.N = 12;
     spec.lambda = 6.33e-7;
@@ -213,21 +305,13 @@ TEST(RVSteps, ZeroStepsAppliesTheClosingRefractionOnly) {
     const auto n_re = random_values(NN, 0.5, 3.0, 7), n_im = random_values(NN, -1, 1, 8);
     auto F = make_field(spec, re, im);
     auto n = host::complex_matrix(12, 12, n_re, n_im);
-    const double dz = 3.7e-5;
-    auto dzs = scalar(dz);
+    auto dz = scalar(3.7e-5);
     for (double Nsteps : {0.0, 0.9, -0.9}) {
         auto s = scalar(Nsteps);
-        auto r = call(RVSteps, 1, {dzs.get(), s.get(), n.get(), F.get()});
+        auto r = call(RVSteps, 1, {dz.get(), s.get(), n.get(), F.get()});
         ASSERT_FALSE(r.raised) << r.error;
-        const auto ore = host::real_part(r[0]), oim = host::imag_part(r[0]);
-        const double k = kStepsTwoPi / spec.lambda;
-        for (std::size_t q = 0; q < NN; ++q) {
-            const std::complex<double> want =
-                std::complex<double>(re[q], im[q]) *
-                std::polar(1.0, (n_re[q] - 1.0) * 0.25 * k * (dz * 0.5));
-            EXPECT_NEAR(ore[q], want.real(), 1e-12) << q;
-            EXPECT_NEAR(oim[q], want.imag(), 1e-12) << q;
-        }
+        EXPECT_EQ(host::real_part(r[0]), host::real_part(F.get())) << Nsteps;
+        EXPECT_EQ(host::imag_part(r[0]), host::imag_part(F.get())) << Nsteps;
     }
 }
 
@@ -255,8 +339,8 @@ TEST(RVSteps, RealArraysReadAsZeroImaginaryParts) {
 // Every solved line is zero at its grid indices 0, N - 2 and N - 1 and lines are solved in
 // pairs up to N - 2, so after whole steps: for even N only the corner (N-1, N-1) survives on
 // the outer rim and on line N - 2 of the first sweep; for odd N the 2 x 2 corner block of
-// lines N - 2 and N - 1 is never written. Unwritten samples carry the input times the total
-// refraction phase (0.75 Nsteps + 0.25) k h (n_re - 1).
+// lines N - 2 and N - 1 is never written. Unwritten samples carry the input times the phase
+// k (n_re - 1) z of the distance z = Nsteps dz.
 TEST(RVSteps, EdgeSamplesAfterWholeSteps) {
     for (int N : {16, 15}) {
         const steps_test::Grid g{N, 1.0, 1e-3};
@@ -268,7 +352,7 @@ TEST(RVSteps, EdgeSamplesAfterWholeSteps) {
         const double dz = 0.02;
         const auto out = steps_test::propagate(g, in, dz, Nsteps, n_re, nullptr);
         const double k = kStepsTwoPi / g.lambda;
-        const double phi = (0.75 * Nsteps + 0.25) * k * (dz * 0.5) * (n_val - 1.0);
+        const double phi = k * (n_val - 1.0) * Nsteps * dz;
         auto at = [&](int i, int j) { return static_cast<std::size_t>(i) * N + j; };
         const int first_kept = (N % 2 == 0) ? N - 1 : N - 2;
         for (int i = 0; i < N; ++i)

@@ -57,7 +57,7 @@ std::vector<cd> solve_line(const std::vector<double>& g, const std::vector<cd>& 
 
 void reference_run(const Medium& md, std::vector<cd>& E, double dz, int Nsteps) {
     const int N = md.N;
-    const double dx2 = (md.size / (N - 1.0)) * (md.size / (N - 1.0));
+    const double dx2 = (md.size / N) * (md.size / N);
     const double k = kRefTwoPi / md.lambda;
     const double h = dz * 0.5;
     auto refract = [&](double q) {
@@ -70,9 +70,10 @@ void reference_run(const Medium& md, std::vector<cd>& E, double dz, int Nsteps) 
         const int t_lo = static_cast<int>(-0.4 * N + (N / 2 + 1.0));
         int last = 0;
         for (int l = 2; l <= N - 2; l += 2) last = l;
+        // Every sweep is flanked by half its refraction phase k h (n - 1) on either side.
         for (int s = 0; s < Nsteps; ++s) {
             for (int sweep = 0; sweep < 2; ++sweep) {
-                refract(sweep == 0 ? 0.25 * k * h : 0.5 * k * h);
+                refract(0.5 * k * h);
                 const bool along_i = sweep == 0;
                 // Sample of line L at position m.
                 auto at = [&](int L, int m) {
@@ -107,10 +108,10 @@ void reference_run(const Medium& md, std::vector<cd>& E, double dz, int Nsteps) 
                     const std::vector<cd> u = solve_line(g, p, N, dx2);
                     for (int m = 1; m <= N; ++m) E[at(L, m)] = u[m];
                 }
+                refract(0.5 * k * h);
             }
         }
     }
-    refract(0.25 * k * h);
 }
 
 std::vector<double> random_values(std::size_t n, double lo, double hi, std::mt19937& gen) {
@@ -125,8 +126,8 @@ TEST(StepsReference, AgreesWithDirectTranscription) {
         int N, Nsteps;
         double dz;
     };
-    const Case cases[] = {
-        {8, 1, 0.05}, {13, 2, 0.03}, {24, 2, -0.04}, {41, 2, 0.02}, {64, 3, 0.03}};
+    const Case cases[] = {{8, 1, 0.05},  {13, 2, 0.03}, {24, 2, -0.04},
+                          {41, 2, 0.02}, {64, 3, 0.03}, {16, 0, 0.05}};
     std::mt19937 gen(2024);
     for (const Case& c : cases) {
         const steps_test::Grid g{c.N, 0.3, 1e-3};

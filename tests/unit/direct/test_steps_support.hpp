@@ -3,18 +3,19 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "commands/direct/steps_solver.hpp"
 
 namespace rv::steps_test {
 
-// A field and a medium on an N x N grid; positions use the propagator's spacing size/(N - 1),
-// centred on sample N/2.
+// A field and a medium on an N x N grid: sample i at (i - N/2) size/N, as in every field.
 struct Grid {
     int N;
     double size, lambda;
-    double spacing() const { return size / (N - 1.0); }
+    double spacing() const { return size / N; }
     double x(int i) const { return (i - N / 2) * spacing(); }
     std::size_t samples() const { return static_cast<std::size_t>(N) * N; }
 };
@@ -56,6 +57,28 @@ inline Samples propagate(const Grid& g, const Samples& in, double dz, int Nsteps
     ore.resize(g.samples());
     oim.resize(g.samples());
     return Samples{ore, oim};
+}
+
+// Equal bit for bit (a NaN equals any NaN).
+inline bool same_bits(double a, double b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// The first element where the two differ bit for bit (-1: none; 0 also for unequal lengths).
+inline long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return 0;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!same_bits(a[k], b[k])) return static_cast<long>(k);
+    return -1;
+}
+
+inline long first_difference(const Samples& a, const Samples& b) {
+    const long re = first_difference(a.re, b.re);
+    return re != -1 ? re : first_difference(a.im, b.im);
 }
 
 // Power, centroid and 1/e^2 intensity radius (2 sigma) along each axis.

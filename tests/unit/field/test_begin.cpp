@@ -1,6 +1,8 @@
 // RVBegin through the local host.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
 
@@ -49,7 +51,18 @@ TEST(RVBegin, GridDimensionRules) {
         {-4, "Grid dimension must be larger than 8x8 points."},
         {0, "Grid dimension must be larger than 8x8 points."},
         {NAN, "Grid dimension must be larger than 8x8 points."},
+        {-INFINITY, "Grid dimension must be larger than 8x8 points."},
+        {-1e10, "Grid dimension must be larger than 8x8 points."},
         {9, "Grid dimension must be an even number."},
+        // No array of these could ever be made: memory, not evenness, whatever the saturated
+        // value would have been.
+        {1e10, "Not enough memory."},
+        {2147483648.0, "Not enough memory."},
+        {2147483647.0, "Not enough memory."},
+        {INFINITY, "Not enough memory."},
+        {1e308, "Not enough memory."},
+        // Odd and makeable in principle: the evenness rule.
+        {1073741823.0, "Grid dimension must be an even number."},
         {8.999, nullptr, 8},
         {10.9, nullptr, 10},
         {8, nullptr, 8},
@@ -89,6 +102,31 @@ TEST(RVBegin, CountsAndScalars) {
     auto r = call(RVBegin, 1, {s.get(), s.get(), c.get()});
     EXPECT_EQ(r.error, "Input must be real scalar.");
     EXPECT_EQ(r.printed, "");
+}
+
+TEST(RVBegin, GridBeyondTheMachineIsRefusedBeforeTheHostIsAsked) {
+    // 46340 x 46341 complex doubles are 34 GB; the machine is said to have 16 GB left.
+    simulate_machine_memory(kLargeRequestBytes, std::size_t{16} << 30);
+    auto s = scalar(1), n = scalar(46340);
+    const long requested = host::arrays_requested();
+    auto r = call(RVBegin, 1, {s.get(), s.get(), n.get()});
+    use_machine_memory();
+    EXPECT_EQ(r.error, "Not enough memory.");
+    EXPECT_EQ(r[0], nullptr);
+    EXPECT_EQ(host::arrays_requested(), requested);
+}
+
+TEST(RVBegin, HostThatRaisesInsideItsArrayCallGivesTheMemoryMessage) {
+    auto s = scalar(1), n = scalar(8);
+    for (auto how : {host::ArrayFailure::kRaise, host::ArrayFailure::kNull}) {
+        const long live = host::live_arrays();
+        host::fail_array_at(1, how);
+        auto r = call(RVBegin, 1, {s.get(), s.get(), n.get()});
+        host::fail_array_at(0);
+        EXPECT_EQ(r.error, "Not enough memory.");
+        EXPECT_EQ(r[0], nullptr);
+        EXPECT_EQ(host::live_arrays(), live);
+    }
 }
 
 TEST(RVBegin, HugeGridFailsCleanly) {

@@ -1,11 +1,15 @@
 // The thin-film coefficients against textbook optics: Fresnel coefficients, the quarter-wave
 // antireflection layer and mirror, Brewster's angle, total internal reflection, the Airy sum of
-// a single absorbing film, and power balance of lossless stacks.
+// a single absorbing film, power balance of lossless stacks, and a table of stacks solved as
+// boundary-value problems (film_reference.py) with their reflected, transmitted and absorbed
+// power.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "commands/multilayer/multilayer.hpp"
@@ -128,19 +132,31 @@ TEST(FilmOptics, NoReflectionAtBrewstersAngle) {
     }
 }
 
+// Beyond the critical angle the wave in the substrate is evanescent and carries no power:
+// all is reflected and the transmission coefficient is exactly 0, coated or not.
 TEST(FilmOptics, TotalReflectionBeyondTheCriticalAngle) {
     const Layers bare;
     Layers coated;
     coated.add(1.38, 1e-7);
     coated.add(2.1, 0.6e-7);
     for (const Layers* L : {&bare, static_cast<const Layers*>(&coated)}) {
-        for (double deg : {42.5, 50.0, 70.0, 85.0}) {  // critical angle asin(1/1.5) = 41.8 deg
+        for (double deg : {42.5, 50.0, 60.0, 70.0, 85.0}) {  // critical angle asin(1/1.5) = 41.8
             for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
-                const cd rho = coefficient(1.5, 1.0, *L, pol, deg * kPi / 180.0, 5e-7,
-                                           FilmCoefficient::reflection);
+                const double th = deg * kPi / 180.0;
+                const cd rho =
+                    coefficient(1.5, 1.0, *L, pol, th, 5e-7, FilmCoefficient::reflection);
+                const cd tau =
+                    coefficient(1.5, 1.0, *L, pol, th, 5e-7, FilmCoefficient::transmission);
                 EXPECT_NEAR(std::abs(rho), 1.0, 1e-12) << deg;
+                EXPECT_EQ(std::abs(tau), 0.0) << deg;
             }
         }
+    }
+    // Just below the critical angle light still gets through.
+    for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
+        const cd tau = coefficient(1.5, 1.0, bare, pol, 41.0 * kPi / 180.0, 5e-7,
+                                   FilmCoefficient::transmission);
+        EXPECT_GT(std::norm(tau), 0.3);
     }
 }
 
@@ -205,8 +221,9 @@ TEST(FilmOptics, SingleAbsorbingFilmIsTheAirySum) {
             const cd t01 = 2.0 * eta0 / (eta0 + eta1), t12 = 2.0 * eta1 / (eta1 + etas);
             const cd e2 = std::exp(cd(0, -2) * delta);
             const cd r = (r01 + r12 * e2) / (1.0 + r01 * r12 * e2);
-            const cd t = std::sqrt(std::abs(etas / eta0)) * t01 * t12 *
-                         std::exp(cd(0, -1) * delta) / (1.0 + r01 * r12 * e2);
+            // Re(etas)/eta0 |t|^2 is the power fraction entering the substrate.
+            const cd t = std::sqrt(etas.real() / eta0) * t01 * t12 * std::exp(cd(0, -1) * delta) /
+                         (1.0 + r01 * r12 * e2);
             Layers L;
             L.add(c.n1, c.d);
             const cd rho = coefficient(n0, c.ns, L, pol, th, lambda, FilmCoefficient::reflection);
@@ -215,31 +232,82 @@ TEST(FilmOptics, SingleAbsorbingFilmIsTheAirySum) {
             EXPECT_NEAR(rho.imag(), r.imag(), 1e-12) << c.deg;
             EXPECT_NEAR(tau.real(), t.real(), 1e-12) << c.deg;
             EXPECT_NEAR(tau.imag(), t.imag(), 1e-12) << c.deg;
-            // An absorbing film takes its share: R + T < 1 (over a real substrate, where
-            // |tau|^2 is the transmitted fraction).
-            if (c.n1.imag() != 0.0 && c.ns.imag() == 0.0) {
+            // An absorbing film takes its share, R + T < 1; a lossless one over any substrate
+            // does not, since T counts the power that enters the substrate.
+            if (c.n1.imag() != 0.0) {
                 EXPECT_LT(std::norm(rho) + std::norm(tau), 1.0);
+            } else {
+                EXPECT_NEAR(std::norm(rho) + std::norm(tau), 1.0, 1e-12);
             }
         }
     }
 }
 
+// R + T = 1 for lossless stacks at every angle and polarization, also where the incident
+// medium is the denser one and the substrate, or a layer, lies beyond its critical angle.
 TEST(FilmOptics, LosslessStacksConservePower) {
     std::mt19937 gen(7);
-    std::uniform_real_distribution<double> index(1.2, 2.6), thick(10e-9, 400e-9);
+    std::uniform_real_distribution<double> index(1.0, 2.6), thick(10e-9, 400e-9);
     std::uniform_int_distribution<int> count(0, 12);
-    const double lambda = 800e-9, n0 = 1.0;
-    for (int trial = 0; trial < 60; ++trial) {
+    const double lambda = 800e-9;
+    int evanescent_substrates = 0;
+    for (int trial = 0; trial < 120; ++trial) {
         Layers L;
         const int layers = count(gen);
         for (int j = 0; j < layers; ++j) L.add(index(gen), thick(gen));
-        const double ns = index(gen);
-        // Angles up to 80 degrees stay below the critical angle of every medium here.
-        const double th = (trial % 9) * (80.0 / 8) * kPi / 180.0;
+        const double n0 = index(gen), ns = index(gen);
+        const double th = (trial % 12) * (88.0 / 11) * kPi / 180.0;
+        if (n0 * std::sin(th) > ns) ++evanescent_substrates;
         for (FilmPolarization pol : {FilmPolarization::s, FilmPolarization::p}) {
             const cd rho = coefficient(n0, ns, L, pol, th, lambda, FilmCoefficient::reflection);
             const cd tau = coefficient(n0, ns, L, pol, th, lambda, FilmCoefficient::transmission);
             EXPECT_NEAR(std::norm(rho) + std::norm(tau), 1.0, 1e-12) << trial;
+        }
+    }
+    EXPECT_GT(evanescent_substrates, 10);  // the draw does reach total reflection
+}
+
+// Stacks solved by film_reference.py from the boundary conditions of the fields (no
+// characteristic matrix), at 50 digits: reflected, transmitted and absorbed power fractions,
+// and the amplitudes as ratios of the tangential electric field.
+struct FilmReference {
+    const char* name;
+    int P;
+    double n0;
+    cd ns;
+    int L;
+    double n_re[8], n_im[8], d[8];
+    double Th, lambda;
+    cd rho;
+    bool rho_phase;  // false where the substrate is evanescent: the phase of rho is a branch
+    cd tau;          // sqrt(T) times the phase of the transmitted amplitude
+    double R, T, A;
+};
+
+const FilmReference kFilmReference[] = {
+#include "tests/unit/multilayer/film_reference.inc"
+};
+
+TEST(FilmOptics, StacksAgainstBoundaryValueSolution) {
+    for (const FilmReference& c : kFilmReference) {
+        Layers L;
+        for (int j = 0; j < c.L; ++j) L.add(cd(c.n_re[j], c.n_im[j]), c.d[j]);
+        const FilmPolarization pol = c.P == 0 ? FilmPolarization::s : FilmPolarization::p;
+        const cd rho = coefficient(c.n0, c.ns, L, pol, c.Th, c.lambda, FilmCoefficient::reflection);
+        const cd tau =
+            coefficient(c.n0, c.ns, L, pol, c.Th, c.lambda, FilmCoefficient::transmission);
+        const double R = std::norm(rho), T = std::norm(tau);
+        SCOPED_TRACE(std::string(c.name) + (c.P == 0 ? " s" : " p"));
+        EXPECT_NEAR(R, c.R, 1e-12);
+        EXPECT_NEAR(T, c.T, 1e-12);
+        // Absorption from the reference, reflection and transmission from the command.
+        EXPECT_NEAR(R + T + c.A, 1.0, 1e-12);
+        EXPECT_LT(std::abs(tau - c.tau), 1e-12);
+        if (c.rho_phase) {
+            EXPECT_LT(std::abs(rho - c.rho), 1e-12);
+        }
+        if (c.T == 0.0) {
+            EXPECT_EQ(T, 0.0);  // total reflection: nothing at all gets through
         }
     }
 }

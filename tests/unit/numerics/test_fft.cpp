@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "core/memory.hpp"
 #include "numerics/fft.hpp"
+#include "numerics/parallel.hpp"
 
 namespace rv {
 namespace {
@@ -493,6 +495,219 @@ TEST(Fftnf, SinglePrecisionMatchesTheDft) {
         EXPECT_LE(std::sqrt(num / den), 4 * feps * std::log2(static_cast<double>(T)))
             << shape_name(dims);
     }
+}
+
+// ---- large prime factors -----------------------------------------------------------------------
+// A prime factor p above a few dozen goes through a cyclic convolution of power-of-two length
+// lb >= 2p - 1: two transforms of length lb whose rounding grows like log2 lb, in place of the
+// sqrt(p) growth of a direct sum of p terms. The bound for those lengths is therefore
+// 4 eps (log2 T + log2 lb) for the largest prime.
+double chirp_bound(std::size_t T, int pmax) {
+    const double eps = std::numeric_limits<double>::epsilon();
+    double lb = 1;
+    while (lb < 2.0 * pmax - 1) lb *= 2;
+    return 4.0 * eps * (std::max(1.0, std::log2(static_cast<double>(T))) + std::log2(lb));
+}
+
+TEST(FftnLargePrimes, MatchNaiveDftInOneAndTwoDimensions) {
+    // 2049 = 3 * 683; 1031 with small factors around it, before and after it in the sequence
+    const Shape shapes[] = {{1021},     {2049},   {1031},     {2 * 1031}, {3 * 1031},  {4 * 1031},
+                            {6 * 1031}, {53},     {59 * 59},  {1021, 6},  {6, 1021},   {2049, 4},
+                            {5, 2049},  {53, 59}, {12, 1031}, {1031, 10}, {3, 683, 2}, {1021, 53}};
+    for (const Shape& dims : shapes) {
+        for (int sign : {1, -1}) {
+            const double err = relative_error(dims, sign, -1, 11);
+            EXPECT_LE(err, chirp_bound(count_of(dims), largest_prime(dims)))
+                << shape_name(dims) << " sign " << sign;
+        }
+    }
+}
+
+TEST(FftnLargePrimes, EveryScalingMode) {
+    for (const Shape& dims : {Shape{1021}, Shape{2049, 3}}) {
+        for (double scaling : {0.0, 1.0, 12.0, 0.25, -1.0, -0.5, -4.0}) {
+            for (int sign : {1, -1}) {
+                const double err = relative_error(dims, sign, scaling, 5);
+                EXPECT_LE(err, chirp_bound(count_of(dims), largest_prime(dims)))
+                    << shape_name(dims) << " scaling " << scaling << " sign " << sign;
+            }
+        }
+    }
+}
+
+TEST(FftnLargePrimes, SinglePrecision) {
+    for (const Shape& dims : {Shape{1021}, Shape{53, 59}, Shape{6, 683}}) {
+        const std::size_t T = count_of(dims);
+        Signal s = random_signal(T, 12);
+        std::vector<float> fr(s.re.begin(), s.re.end()), fi(s.im.begin(), s.im.end());
+        std::vector<long double> rr(s.re.begin(), s.re.end()), ri(s.im.begin(), s.im.end());
+        naive_dft(dims, rr, ri, 1);
+        ASSERT_EQ(fftnf(static_cast<int>(dims.size()), dims.data(), fr.data(), fi.data(), 1, 0), 0);
+        long double num = 0, den = 0;
+        for (std::size_t k = 0; k < T; ++k) {
+            const long double er = fr[k] - rr[k], ei = fi[k] - ri[k];
+            num += er * er + ei * ei;
+            den += rr[k] * rr[k] + ri[k] * ri[k];
+        }
+        const double eps = std::numeric_limits<double>::epsilon();
+        const double feps = std::numeric_limits<float>::epsilon();
+        EXPECT_LE(std::sqrt(num / den), chirp_bound(T, largest_prime(dims)) * feps / eps)
+            << shape_name(dims);
+    }
+}
+
+TEST(FftnLargePrimes, ForwardThenBackRestoresTheInput) {
+    for (int n : {1021, 2049}) {
+        const int dims[] = {n, n};
+        const std::size_t T = static_cast<std::size_t>(n) * n;
+        Signal s = random_signal(T, n);
+        Signal x = s;
+        ASSERT_EQ(fftn(2, dims, x.re.data(), x.im.data(), 1, n), 0);
+        ASSERT_EQ(fftn(2, dims, x.re.data(), x.im.data(), -1, n), 0);
+        long double num = 0, den = 0;
+        for (std::size_t k = 0; k < T; ++k) {
+            const long double er = x.re[k] - s.re[k], ei = x.im[k] - s.im[k];
+            num += er * er + ei * ei;
+            den += static_cast<long double>(s.re[k]) * s.re[k] +
+                   static_cast<long double>(s.im[k]) * s.im[k];
+        }
+        EXPECT_LE(std::sqrt(num / den), 2 * chirp_bound(T, largest_prime({n}))) << n;
+    }
+}
+
+TEST(FftnLargePrimes, BuffersAreKeptAndReleasedOnFailure) {
+    fft_free();
+    set_thread_count(2);
+    const int dims[] = {1021, 16};
+    Signal s = random_signal(1021 * 16, 3);
+    const long first = allocations_made();
+    ASSERT_EQ(fftn(2, dims, s.re.data(), s.im.data(), 1, 0), 0);
+    const long made = allocations_made() - first;
+    EXPECT_GT(made, 5);  // the five buffers, the chirp tables and per-thread scratch
+    EXPECT_GT(fft_buffers().chirp_bytes, 0u);
+    const long again = allocations_made();
+    ASSERT_EQ(fftn(2, dims, s.re.data(), s.im.data(), -1, 0), 0);
+    EXPECT_EQ(allocations_made() - again, 0);
+
+    // Each of those allocations failing in turn: the message, the arrays as they were, nothing
+    // kept.
+    for (long k = 1; k <= made; ++k) {
+        fft_free();
+        Signal x = random_signal(1021 * 16, 4), copy = x;
+        fail_allocation_at(k);
+        testing::internal::CaptureStderr();
+        const int r = fftn(2, dims, x.re.data(), x.im.data(), 1, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        fail_allocation_at(0);
+        EXPECT_EQ(r, -1) << k;
+        EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n") << k;
+        EXPECT_EQ(x.re, copy.re) << k;
+        EXPECT_EQ(x.im, copy.im) << k;
+        EXPECT_EQ(fft_buffers().space_alloced, 0u) << k;
+        EXPECT_EQ(fft_buffers().chirp_bytes, 0u) << k;
+    }
+    set_thread_count(0);
+}
+
+// ---- threads -----------------------------------------------------------------------------------
+// Rows and column blocks run on different threads; each transform's arithmetic must not
+// depend on that.
+TEST(FftnThreads, SameBitsForEveryThreadCount) {
+    struct Case {
+        Shape dims;
+        int sign;
+        double scaling;
+    };
+    // each large enough (over a quarter of a million values) for the pieces to go to helpers
+    const Case cases[] = {
+        {{512, 512}, 1, 512},  {{1024, 300}, -1, 0},   {{300, 1024}, 1, -1},   {{720, 720}, -1, -4},
+        {{539, 600}, 1, 7},    {{80, 80, 80}, -1, -1}, {{3, 600, 360}, 1, 0},  {{1021, 300}, 1, 7},
+        {{300, 1021}, -1, -1}, {{2049, 130}, -1, 0},   {{130, 2049}, 1, 2049}, {{512, 600}, 3, 0},
+        {{53, 5000}, -3, -1},  {{4096, 64}, 1, 64},    {{64, 4096}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const std::size_t s = static_cast<std::size_t>(std::abs(c.sign));
+        const Signal in = random_signal(count_of(c.dims) * s, 77);
+        Signal ref;
+        for (int threads : {1, 2, 3, 8}) {
+            set_thread_count(threads);
+            Signal x = in;
+            ASSERT_EQ(fftn(static_cast<int>(c.dims.size()), c.dims.data(), x.re.data(), x.im.data(),
+                           c.sign, c.scaling),
+                      0);
+            if (threads == 1) {
+                ref = x;
+                continue;
+            }
+            EXPECT_EQ(std::memcmp(x.re.data(), ref.re.data(), x.re.size() * sizeof(double)), 0)
+                << shape_name(c.dims) << ", " << threads << " threads";
+            EXPECT_EQ(std::memcmp(x.im.data(), ref.im.data(), x.im.size() * sizeof(double)), 0)
+                << shape_name(c.dims) << ", " << threads << " threads";
+        }
+        set_thread_count(0);
+        // and the single-threaded result is the transform (where the naive sum is quick)
+        std::size_t sum = 0;
+        for (int n : c.dims) sum += static_cast<std::size_t>(n);
+        if (s == 1 && count_of(c.dims) * sum <= 30000000) {
+            EXPECT_LE(relative_error(c.dims, c.sign, c.scaling, 77),
+                      std::max(bound_for(count_of(c.dims), largest_prime(c.dims)),
+                               chirp_bound(count_of(c.dims), largest_prime(c.dims))))
+                << shape_name(c.dims);
+        }
+    }
+}
+
+TEST(FftnThreads, SinglePrecisionSameBitsForEveryThreadCount) {
+    for (const Shape& dims : {Shape{1024, 512}, Shape{53, 6000}, Shape{6000, 53}}) {
+        const Signal in = random_signal(count_of(dims), 5);
+        std::vector<float> ref_re, ref_im;
+        for (int threads : {1, 2, 3, 8}) {
+            set_thread_count(threads);
+            std::vector<float> re(in.re.begin(), in.re.end()), im(in.im.begin(), in.im.end());
+            ASSERT_EQ(
+                fftnf(static_cast<int>(dims.size()), dims.data(), re.data(), im.data(), -1, -1), 0);
+            if (threads == 1) {
+                ref_re = re;
+                ref_im = im;
+            }
+            EXPECT_EQ(re, ref_re) << shape_name(dims) << ", " << threads << " threads";
+            EXPECT_EQ(im, ref_im) << shape_name(dims) << ", " << threads << " threads";
+        }
+        set_thread_count(0);
+    }
+}
+
+// ---- work pair ---------------------------------------------------------------------------------
+TEST(WorkPair, TwoZeroedArraysAnOddDistanceFromAPageMultiple) {
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{511}, std::size_t{512},
+                              std::size_t{4096}, std::size_t{1} << 16, std::size_t{1000003}}) {
+        WorkPair w = work_pair(count);
+        ASSERT_NE(w.re, nullptr) << count;
+        ASSERT_NE(w.im, nullptr) << count;
+        const std::size_t gap = static_cast<std::size_t>(w.im - w.re);
+        EXPECT_GE(gap, count);
+        // neither a multiple of the 4 KiB page nor within a cache line of one
+        const std::size_t bytes = gap * sizeof(double);
+        EXPECT_GE(bytes % 4096, 64u) << count;
+        EXPECT_LE(bytes % 4096, 4096u - 64u) << count;
+        for (std::size_t k = 0; k < count; ++k) {
+            EXPECT_EQ(w.re[k], 0.0);
+            EXPECT_EQ(w.im[k], 0.0);
+            w.re[k] = 1.0;  // both whole arrays are writable (the sanitizers check the bounds)
+            w.im[k] = 2.0;
+        }
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(w.re[k], 1.0) << k;
+    }
+    // sizes that cannot be had
+    for (std::size_t count : {SIZE_MAX, SIZE_MAX / 2, SIZE_MAX / 8}) {
+        WorkPair w = work_pair(count);
+        EXPECT_EQ(w.re, nullptr);
+        EXPECT_EQ(w.im, nullptr);
+    }
+    fail_allocation_at(1);
+    WorkPair w = work_pair(100);
+    fail_allocation_at(0);
+    EXPECT_EQ(w.re, nullptr);
 }
 
 }  // namespace

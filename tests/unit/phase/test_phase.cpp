@@ -222,9 +222,22 @@ TEST(RVTilt, ZeroAnglesKeepSamplesAndTxActsAlongTheOuterIndexOnly) {
 }
 
 // ---- RVAxicon --------------------------------------------------------------------------------
-// A cone exp(-i k theta r), theta the arcsine of the whole sum n1*cos(phi/2) + phi/2 - pi/2
-// with pi/2 as 1.5707963 and 2*pi as 6.2831852.
-TEST(RVAxicon, ConicalPhase) {
+// The deflection of a ray that runs along the axis inside a glass cone of top angle phi and
+// index n1 and leaves through the cone face, by the vector form of Snell's law; positive
+// towards the axis. The face normal on the +x side points out of the glass at phi/2 from the
+// x axis.
+double snell_deflection(double phi, double n1) {
+    const double nx = std::cos(phi / 2), nz = std::sin(phi / 2);
+    const double c = nz;  // cosine of incidence for the ray (0, 1)
+    const double root = std::sqrt(1 - n1 * n1 * (1 - c * c));
+    const double tx = (root - n1 * c) * nx, tz = n1 + (root - n1 * c) * nz;
+    return -std::atan2(tx, tz);
+}
+
+// A cone exp(-i k theta r) about the shifted centre, with 2*pi as 6.2831852 and the pi/2 of
+// theta = asin(n1*cos(phi/2)) + phi/2 - pi/2 as 1.5707963: phases of ~1e4 rad here, so a true
+// pi in either place moves the factor by more than the tolerance.
+TEST(RVAxicon, ConicalPhaseWithTheTruncatedConstants) {
     const int N = 16;
     const double size = 2e-3, lambda = 633e-9, phi = 3.0, n1 = 1.5, xs = -1e-4, ys = 2.5e-4;
     auto F = test_field(N, size, lambda);
@@ -232,8 +245,8 @@ TEST(RVAxicon, ConicalPhase) {
     auto r = call(RVAxicon, 1, {a.get(), b.get(), c.get(), d.get(), F.get()});
     ASSERT_FALSE(r.raised) << r.error;
     const auto in = samples_of(F.get(), N), out = samples_of(r[0], N);
-    const double theta = std::asin(n1 * std::cos(phi / 2) + phi / 2 - 1.5707963);
-    ASSERT_GT(theta, 0.03);
+    const double theta = std::asin(n1 * std::cos(phi / 2)) + phi / 2 - 1.5707963;
+    ASSERT_NEAR(theta, snell_deflection(phi, n1), 1e-7);
     double worst = 0;
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
@@ -244,24 +257,94 @@ TEST(RVAxicon, ConicalPhase) {
     EXPECT_LT(worst, 1e-9);
 }
 
-TEST(RVAxicon, FlatTopAndOutOfRangeSum) {
+// Far from the tip the phase falls by k*theta per unit of radius; theta measured from the
+// phase steps between neighbouring samples is the Snell deflection of the cone face. The arcsine
+// of the whole sum n1*cos(phi/2) + phi/2 - pi/2 (small-angle refraction) is 0.8 % short at
+// 170 deg, 13 % at 140 deg and 30 % at 120 deg; a concave cone (phi > pi) spreads the beam.
+TEST(RVAxicon, PhaseSlopeIsTheSnellDeflection) {
+    const int N = 64;
+    const double lambda = 633e-9, spacing = 0.4e-6, size = N * spacing;
+    struct Case {
+        double deg, n1;
+    };
+    const Case cases[] = {{170, 1.5}, {140, 1.5}, {120, 1.5}, {150, 1.8}, {200, 1.5}};
+    for (const Case& c : cases) {
+        const double phi = c.deg * M_PI / 180;
+        auto F = test_field(N, size, lambda);
+        auto a = scalar(phi), b = scalar(c.n1), z = scalar(0);
+        auto r = call(RVAxicon, 1, {a.get(), b.get(), z.get(), z.get(), F.get()});
+        ASSERT_FALSE(r.raised) << r.error;
+        const auto in = samples_of(F.get(), N), out = samples_of(r[0], N);
+        // Along y = 0 from 16 samples past the tip outwards, on both sides.
+        double step = 0;
+        int steps = 0;
+        for (int i = N / 2 + 16; i < N - 1; ++i, ++steps)
+            step += std::arg(factor(in, out, i + 1, N / 2) / factor(in, out, i, N / 2));
+        for (int i = N / 2 - 16; i > 0; --i, ++steps)
+            step += std::arg(factor(in, out, i - 1, N / 2) / factor(in, out, i, N / 2));
+        const double theta = -(step / steps) / (2 * M_PI / lambda * spacing);
+        // The truncated pi/2 moves theta by 3e-8.
+        EXPECT_NEAR(theta, snell_deflection(phi, c.n1), 1e-7) << c.deg << " deg, n1 " << c.n1;
+    }
+}
+
+TEST(RVAxicon, FlatPlateBarelyChangesTheField) {
     const int N = 8;
     auto F = test_field(N, 1e-3, 633e-9);
-    auto pi = scalar(M_PI), one = scalar(1), z = scalar(0), two = scalar(2);
-    // phi = pi, n1 = 1: the sum is ~0, so is the cone; the samples barely move.
-    auto flat = call(RVAxicon, 1, {pi.get(), one.get(), z.get(), z.get(), F.get()});
+    auto pi = scalar(M_PI), n1 = scalar(1.5), z = scalar(0);
+    // phi = pi: cos(pi/2) ~ 6e-17, theta is what is left of the truncated pi/2, ~3e-8.
+    auto flat = call(RVAxicon, 1, {pi.get(), n1.get(), z.get(), z.get(), F.get()});
     ASSERT_FALSE(flat.raised);
     const auto in = samples_of(F.get(), N), out = samples_of(flat[0], N);
     for (int k = 0; k < N * N; ++k) EXPECT_NEAR(std::abs(out.v[k] - in.v[k]), 0, 1e-3);
-    // phi = 0, n1 = 2: asin(2 - 1.5707963) is fine, n1 = 3 puts the sum past 1: all NaN.
-    auto three = scalar(3);
-    auto nan = call(RVAxicon, 1, {z.get(), three.get(), z.get(), z.get(), F.get()});
-    ASSERT_FALSE(nan.raised);
-    const auto re = host::real_part(nan[0]);
-    for (int k = 0; k < N * N; ++k) EXPECT_TRUE(std::isnan(re[k])) << k;
-    EXPECT_EQ(re[N * N + 2], N);
-    auto ok = call(RVAxicon, 1, {z.get(), two.get(), z.get(), z.get(), F.get()});
-    EXPECT_FALSE(std::isnan(host::real_part(ok[0])[0]));
+}
+
+// Where |n1*cos(phi/2)| > 1 the ray meets the cone face beyond the critical angle and no
+// cone of light leaves: the command stops with its message and returns nothing. Exactly 1
+// (grazing exit) is still a cone. The frame's checks and the coordinate check come first.
+TEST(RVAxicon, TotalInternalReflectionRefused) {
+    const char* kTir = "Total internal reflection in the axicon: |n1*cos(phi/2)| exceeds 1.";
+    struct Case {
+        double phi, n1;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0.0, 2.0, true},                // the arcsine of the whole sum gave a number here
+        {0.0, 3.0, true},                // and NaN samples here
+        {M_PI / 2, 1.5, true},           // 1.5 cos(45 deg) = 1.06
+        {100 * M_PI / 180, 1.5, false},  // 0.96
+        {0.0, 1.0, false},               // grazing
+        {4.0, 3.0, true},                // concave: 3 cos(2) = -1.25
+        {4.0, 2.0, false},               // -0.83
+    };
+    const int N = 8;
+    auto F = test_field(N, 1e-3, 633e-9);
+    for (const Case& c : cases) {
+        auto a = scalar(c.phi), b = scalar(c.n1), z = scalar(0);
+        const long live = host::live_arrays();
+        auto r = call(RVAxicon, 1, {a.get(), b.get(), z.get(), z.get(), F.get()});
+        if (c.refused) {
+            EXPECT_EQ(r.error, kTir) << c.phi << " " << c.n1;
+            EXPECT_EQ(r[0], nullptr);
+            EXPECT_EQ(r.printed, "");
+        } else {
+            ASSERT_FALSE(r.raised) << c.phi << " " << c.n1 << ": " << r.error;
+            const auto re = host::real_part(r[0]);
+            for (int k = 0; k < N * N; ++k) EXPECT_TRUE(std::isfinite(re[k])) << k;
+            r.out.clear();
+        }
+        EXPECT_EQ(host::live_arrays(), live);
+    }
+    auto a = scalar(0.0), b = scalar(3.0), z = scalar(0);
+    auto spherical = test_field(N, 1e-3, 633e-9, 0.5);
+    EXPECT_EQ(call(RVAxicon, 1, {a.get(), b.get(), z.get(), z.get(), spherical.get()}).error,
+              "No spherical coordinates allowed. Use RVConvert first");
+    auto bad = host::complex_matrix(8, 8);
+    EXPECT_EQ(call(RVAxicon, 1, {a.get(), b.get(), z.get(), z.get(), bad.get()}).error,
+              "Input field is not a Rayvault field.");
+    auto cplx = host::complex_matrix(1, 1, {3.0}, {1.0});
+    EXPECT_EQ(call(RVAxicon, 1, {a.get(), cplx.get(), z.get(), z.get(), F.get()}).error,
+              "Input must be real scalar.");
 }
 
 // ---- Zernike ---------------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "commands/resampling/interpol.hpp"
@@ -53,21 +56,22 @@ host::CallResult interpolate(const Call& c, const mxArray* F) {
 }
 
 // Bilinear interpolation written out directly: old grid of N samples per side and spacing
-// size / (N - 1), sample (a, b) at ((a - N div 2) r, (b - N div 2) r); 0 outside the open span.
-// The angle is turned into radians with pi = 3.141592654, as the command documents.
+// size / N, sample (a, b) at ((a - N div 2) r, (b - N div 2) r); 0 outside the span from the
+// first to the last old sample. The angle is turned into radians with pi = 3.141592654, as the
+// command documents.
 double direct_bilinear(const std::vector<double>& f, int N, double size, const Call& c, int i,
                        int j) {
     const int Nn = static_cast<int>(c.new_number);
-    const double h = c.new_size / (Nn - 1);
+    const double h = c.new_size / Nn;
     const double X = (i - Nn / 2) * h - c.x_shift;
     const double Y = (j - Nn / 2) * h - c.y_shift;
     const double th = c.angle * (3.141592654 / 180.0);
     // Turn the new position back by -theta and undo the magnification.
     const double u = (X * std::cos(th) + Y * std::sin(th)) / c.magnification;
     const double v = (-X * std::sin(th) + Y * std::cos(th)) / c.magnification;
-    const double r = size / (N - 1);
+    const double r = size / N;
     const double lo = -(N / 2) * r, hi = (N - 1 - N / 2) * r;
-    if (!(u > lo && u < hi && v > lo && v < hi)) return 0.0;
+    if (!(u >= lo && u <= hi && v >= lo && v <= hi)) return 0.0;
     const double su = u / r + N / 2, sv = v / r + N / 2;  // fractional old indices
     int a = static_cast<int>(std::floor(su)), b = static_cast<int>(std::floor(sv));
     a = std::min(std::max(a, 0), N - 2);
@@ -97,21 +101,104 @@ void expect_direct(const Call& c, int N, double size, const SampleFn& fre, const
         }
 }
 
-TEST(RVInterpol, IdentityCallKeepsInteriorAndZeroesTheBorder) {
-    for (int N : {8, 9, 16}) {
-        const double size = 2e-3;
-        const auto re = samples(N, rough_re), im = samples(N, rough_im);
-        auto F = make_field({N, size, 633e-9, 0.25, 3}, re, im);
-        auto r = interpolate({size, double(N), 0, 0, 0, 1}, F.get());
-        ASSERT_FALSE(r.raised) << r.error;
-        const auto ore = host::real_part(r[0]), oim = host::imag_part(r[0]);
-        for (int i = 0; i < N; ++i)
-            for (int j = 0; j < N; ++j) {
-                const std::size_t k = static_cast<std::size_t>(i) * N + j;
-                const bool border = i == 0 || j == 0 || i == N - 1 || j == N - 1;
-                EXPECT_NEAR(ore[k], border ? 0.0 : re[k], 1e-12) << N << ":" << i << "," << j;
-                EXPECT_NEAR(oim[k], border ? 0.0 : im[k], 1e-12) << N << ":" << i << "," << j;
+// Same size, same dimension, no shift, no turn, magnification 1: every new sample lies on its
+// old one, the outermost rows and columns included, and comes back bit for bit, whatever its
+// neighbours hold (signed zeros, infinities, NaNs, subnormal numbers).
+TEST(RVInterpol, IdentityCallReturnsTheInputBitForBit) {
+    const double specials[] = {-0.0,
+                               0.0,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::denorm_min(),
+                               -1e300};
+    for (int N : {5, 8, 9, 16, 33, 100, 256}) {
+        for (double size : {2e-3, 1.0, 0.3, 7e-3, 1.1e-4, 12.7}) {
+            auto re = samples(N, rough_re), im = samples(N, rough_im);
+            // a few special values, on the border too
+            for (std::size_t k = 0; k < std::size(specials); ++k) {
+                re[(k * 7919) % re.size()] = specials[k];
+                im[(k * 104729 + 3) % im.size()] = specials[k];
             }
+            re[0] = -0.0;
+            im[re.size() - 1] = -0.0;
+            auto F = make_field({N, size, 633e-9, 0.25, 3}, re, im);
+            auto r = interpolate({size, double(N), 0, 0, 0, 1}, F.get());
+            ASSERT_FALSE(r.raised) << r.error;
+            const auto ore = host::real_part(r[0]), oim = host::imag_part(r[0]);
+            const std::size_t NN = static_cast<std::size_t>(N) * N;
+            EXPECT_EQ(std::memcmp(ore.data(), re.data(), NN * sizeof(double)), 0)
+                << N << " " << size;
+            EXPECT_EQ(std::memcmp(oim.data(), im.data(), NN * sizeof(double)), 0)
+                << N << " " << size;
+        }
+    }
+}
+
+// Twice the samples on the same span: the even new samples are the old ones, the odd ones the
+// means of their two (or four) old neighbours.
+TEST(RVInterpol, TwiceTheDensityKeepsTheOldSamplesAndFillsTheMidpoints) {
+    const int N = 16, Nn = 32;
+    const double size = 3e-3;
+    const auto re = samples(N, rough_re), im = samples(N, rough_im);
+    auto F = make_field({N, size, 633e-9, 0, 0}, re, im);
+    auto r = interpolate({size, double(Nn), 0, 0, 0, 1}, F.get());
+    ASSERT_FALSE(r.raised) << r.error;
+    const auto ore = host::real_part(r[0]), oim = host::imag_part(r[0]);
+    auto old = [&](const std::vector<double>& f, int a, int b) {
+        return f[static_cast<std::size_t>(a) * N + b];
+    };
+    for (int i = 0; i < Nn; ++i)
+        for (int j = 0; j < Nn; ++j) {
+            const std::size_t k = static_cast<std::size_t>(i) * Nn + j;
+            // new sample (i, j) sits at old index (i / 2, j / 2)
+            if (i == Nn - 1 || j == Nn - 1) {  // half a spacing beyond the last old sample
+                EXPECT_EQ(ore[k], 0.0) << i << "," << j;
+                continue;
+            }
+            for (const auto* f : {&re, &im}) {
+                const int a = i / 2, b = j / 2, da = i % 2, db = j % 2;
+                const double want = (old(*f, a, b) + old(*f, a + da, b) + old(*f, a, b + db) +
+                                     old(*f, a + da, b + db)) /
+                                    4;
+                const double got = (f == &re ? ore : oim)[k];
+                if (da == 0 && db == 0)
+                    EXPECT_EQ(got, want) << i << "," << j;
+                else
+                    EXPECT_NEAR(got, want, 1e-14) << i << "," << j;
+            }
+        }
+}
+
+// An off-axis Gaussian beam resampled from 256 to 512 samples on the same span keeps its
+// centroid at its physical position, and its power.
+TEST(RVInterpol, FinerGridKeepsABeamWhereItIs) {
+    const int N = 256;
+    const double size = 5e-3, w = 0.3e-3, x0 = 1.0e-3, y0 = -0.6e-3, d = size / N;
+    std::vector<double> re(static_cast<std::size_t>(N) * N);
+    for (int a = 0; a < N; ++a)
+        for (int b = 0; b < N; ++b) {
+            const double x = (a - N / 2) * d - x0, y = (b - N / 2) * d - y0;
+            re[static_cast<std::size_t>(a) * N + b] = std::exp(-(x * x + y * y) / (w * w));
+        }
+    auto F = make_field({N, size, 1e-6, 0, 0}, re);
+    for (int Nn : {512, 300}) {
+        auto r = interpolate({size, double(Nn), 0, 0, 0, 1}, F.get());
+        ASSERT_FALSE(r.raised) << r.error;
+        const auto ore = host::real_part(r[0]);
+        const double h = size / Nn;
+        double p = 0, mx = 0, my = 0;
+        for (int i = 0; i < Nn; ++i)
+            for (int j = 0; j < Nn; ++j) {
+                const double I = std::pow(ore[static_cast<std::size_t>(i) * Nn + j], 2) * h * h;
+                p += I;
+                mx += I * (i - Nn / 2) * h;
+                my += I * (j - Nn / 2) * h;
+            }
+        const double pi = 3.141592653589793;
+        EXPECT_NEAR(mx / p, x0, 1e-4 * x0) << Nn;
+        EXPECT_NEAR(my / p, y0, 1e-4 * -y0) << Nn;
+        EXPECT_NEAR(p / (pi * w * w / 2), 1.0, 2e-3) << Nn;
     }
 }
 
@@ -124,7 +211,7 @@ struct Bilinear {
 
 TEST(RVInterpol, MagnificationTwoAndMinusOneOnABilinearField) {
     const int N = 16;
-    const double size = 1.5, r = size / (N - 1);
+    const double size = 1.5;
     const Bilinear fr{1.0, 0.5, 0.25, 0.125}, fi{-0.5, 0.2, -0.3, 0.05};
     // old sample (a, b) in units of r
     auto re = samples(N, [&](int a, int b) { return fr(a - N / 2, b - N / 2); });
@@ -134,9 +221,9 @@ TEST(RVInterpol, MagnificationTwoAndMinusOneOnABilinearField) {
         double mag;
         int in_span;  // samples that fall inside the old span, counted by hand
     };
-    // mag 2: X/2 inside (-8r, 7r) for i - 8 in (-16, 14): all but i = 0 ... none excluded;
-    // mag -1: -X inside (-8r, 7r) for i - 8 in (-7, 8): i = 2 .. 15.
-    for (const Case c : {Case{2.0, 16 * 16}, Case{-1.0, 14 * 14}}) {
+    // mag 2: X/2 within [-8r, 7r] for i - 8 in [-16, 14]: every i;
+    // mag -1: -X within [-8r, 7r] for i - 8 in [-7, 8]: i = 1 .. 15.
+    for (const Case c : {Case{2.0, 16 * 16}, Case{-1.0, 15 * 15}}) {
         auto out = interpolate({size, double(N), 0, 0, 0, c.mag}, F.get());
         ASSERT_FALSE(out.raised) << out.error;
         const auto ore = host::real_part(out[0]), oim = host::imag_part(out[0]);
@@ -145,13 +232,12 @@ TEST(RVInterpol, MagnificationTwoAndMinusOneOnABilinearField) {
             for (int j = 0; j < N; ++j) {
                 const std::size_t k = static_cast<std::size_t>(i) * N + j;
                 const double u = (i - N / 2) / c.mag, v = (j - N / 2) / c.mag;
-                const bool in = u > -N / 2 && u < N / 2 - 1 && v > -N / 2 && v < N / 2 - 1;
+                const bool in = u >= -N / 2 && u <= N / 2 - 1 && v >= -N / 2 && v <= N / 2 - 1;
                 inside += in;
                 EXPECT_NEAR(ore[k], in ? fr(u, v) / c.mag : 0.0, 1e-12) << c.mag << ":" << i << j;
                 EXPECT_NEAR(oim[k], in ? fi(u, v) / c.mag : 0.0, 1e-12) << c.mag << ":" << i << j;
             }
         EXPECT_EQ(inside, c.in_span) << c.mag;
-        (void)r;
     }
 }
 
@@ -177,6 +263,7 @@ TEST(RVInterpol, NinetyDegreesTurnsPlusXTowardPlusY) {
     auto g = interpolate({size, double(N), 0, 0, 90, 1}, G.get());
     ASSERT_FALSE(g.raised);
     const auto gre = host::real_part(g[0]);
+    // (the truncated pi turns the outermost samples a hair past the edge: interior only)
     for (int i = 1; i < N - 1; ++i)
         for (int j = 1; j < N - 1; ++j)
             EXPECT_NEAR(gre[static_cast<std::size_t>(i) * N + j], f(j - c, -(i - c)), 1e-8)
@@ -189,7 +276,7 @@ TEST(RVInterpol, ShiftByOneNewSpacingMovesOneSampleAlongTheOuterIndex) {
     auto F = make_field({N, size, 1e-6, 0, 0}, samples(N, rough_re), samples(N, rough_im));
     for (double angle : {0.0, 30.0}) {
         const Call base{0.9, 10, 0.0, 0.02, angle, 1.1};
-        const double h = base.new_size / (base.new_number - 1);
+        const double h = base.new_size / base.new_number;
         Call shifted = base;
         shifted.x_shift = h;
         auto a = interpolate(base, F.get()), b = interpolate(shifted, F.get());
@@ -228,50 +315,56 @@ TEST(RVInterpol, LargerGridIsZeroOutsideTheOldSpan) {
     auto out = interpolate({4.0, 17, 0, 0, 0, 1}, F.get());
     ASSERT_FALSE(out.raised);
     const auto ore = host::real_part(out[0]);
-    // new spacing 0.25, old span (-4/7, 3/7): new indices i - 8 in (-16/7, 12/7): i = 6 .. 9
+    // new spacing 4/17, old span [-1/2, 3/8]: new indices i - 8 in [-2.125, 1.59]: i = 6 .. 9
     for (int i = 0; i < 17; ++i)
         for (int j = 0; j < 17; ++j) {
             const bool in = i >= 6 && i <= 9 && j >= 6 && j <= 9;
-            EXPECT_EQ(ore[static_cast<std::size_t>(i) * 17 + j], in ? 2.0 : 0.0) << i << "," << j;
+            EXPECT_NEAR(ore[static_cast<std::size_t>(i) * 17 + j], in ? 2.0 : 0.0, 1e-14)
+                << i << "," << j;
         }
 }
 
-TEST(RVInterpol, PointsWithinRoundingOfTheGridEdgeStayInTheLastCell) {
-    // Put a new sample at the largest double below x_max and at the smallest above x_min, where
-    // u / r + o may round onto the next whole number; the value there is the edge sample's.
-    int upper_hits = 0, lower_hits = 0;
+// Probes on the first and the last old sample, a rounding step inside them, and a hair outside:
+// the first two take the edge sample (the last one from the last cell, whose corner reads stay
+// inside the array), the last gives 0.
+TEST(RVInterpol, PointsOnTheGridEdgeTakeTheEdgeSample) {
     for (int N : {5, 6, 7, 8, 9, 10, 11, 13, 24, 33, 100}) {
         for (double size : {1.0, 0.3, 7e-3, 1.1e-4, 0.9}) {
-            const double r = size / (N - 1);
-            const double o = N / 2 + 1;
-            const double x_max = (N - o) * r, x_min = -(N / 2) * r;
-            const double up = std::nextafter(x_max, 0.0), lo = std::nextafter(x_min, 0.0);
-            upper_hits += std::floor(up / r + o) >= N;
-            lower_hits += std::floor(lo / r + o) < 1;
-            // the edge columns hold a != b values, everything else elsewhere
-            auto re = samples(N, [&](int a, int b) { return 100.0 * a + b; });
+            const double r = size / N;
+            const double first = -(N / 2) * r, last = (N - 1 - N / 2) * r;
+            const auto re = samples(N, [](int a, int b) { return 100.0 * a + b; });
             auto F = make_field({N, size, 1e-6, 0, 0}, re);
-            for (double X : {up, lo}) {
-                // new grid: 5 samples with spacing r, centre sample i = 2 at X, j on old rows
-                auto out = interpolate({4 * r, 5, -X, 0, 0, 1}, F.get());
+            struct Probe {
+                double x;
+                int a;  // the old column it takes, -1: outside
+            };
+            const Probe probes[] = {
+                {last, N - 1},
+                {std::nextafter(last, 0.0), N - 1},
+                {first, 0},
+                {std::nextafter(first, 0.0), 0},
+                {last + 1e-9 * r, -1},
+                {first - 1e-9 * r, -1},
+            };
+            for (const Probe& p : probes) {
+                SCOPED_TRACE(testing::Message() << N << " " << size << " " << p.x);
+                // new grid: 5 samples of spacing r, the centre one (i = 2) on the probe
+                auto out = interpolate({5 * r, 5, -p.x, 0, 0, 1}, F.get());
                 ASSERT_FALSE(out.raised) << out.error;
                 const auto ore = host::real_part(out[0]);
-                const int a = (X == up) ? N - 1 : 0;
-                for (int j = 1; j < 4; ++j)
-                    EXPECT_NEAR(ore[2 * 5 + j], re[static_cast<std::size_t>(a) * N + N / 2 + j - 2],
-                                1e-6)
-                        << N << " " << size << " " << j;
-                // both coordinates at the edge: the corner sample (the last one for the upper
-                // corner, whose cell would otherwise reach past the end of the array)
-                auto corner = interpolate({4 * r, 5, -X, -X, 0, 1}, F.get());
+                for (int j = 1; j < 4; ++j) {
+                    const double want =
+                        p.a < 0 ? 0.0 : re[static_cast<std::size_t>(p.a) * N + N / 2 + j - 2];
+                    EXPECT_NEAR(ore[2 * 5 + j], want, 1e-9) << j;
+                }
+                // both coordinates on the probe: the corner sample
+                auto corner = interpolate({5 * r, 5, -p.x, -p.x, 0, 1}, F.get());
                 ASSERT_FALSE(corner.raised) << corner.error;
-                const std::size_t kc = static_cast<std::size_t>(a) * N + a;
-                EXPECT_NEAR(host::real_part(corner[0])[2 * 5 + 2], re[kc], 1e-6) << N << size;
+                const double want = p.a < 0 ? 0.0 : re[static_cast<std::size_t>(p.a) * N + p.a];
+                EXPECT_NEAR(host::real_part(corner[0])[2 * 5 + 2], want, 1e-9);
             }
         }
     }
-    // the rounding does happen for some of these grids
-    EXPECT_GT(upper_hits + lower_hits, 0);
 }
 
 TEST(RVInterpol, ParameterBlockAndRealStoredInput) {

@@ -45,6 +45,52 @@ TEST_P(AllocationFailure, EveryAllocationFailsCleanly) {
     RecordProperty("injected", injected);
 }
 
+// Every host array of every command, failing in turn inside the host's own array call, as the
+// host reports it: by returning no array, or by raising its own error there (Octave does).
+TEST_P(AllocationFailure, EveryHostArrayFailsCleanly) {
+    const auto& entry = rv::testing::all_commands()[GetParam()];
+    const rv::testing::ValidCall c = entry.make(16);
+    const auto inputs = c.inputs();
+    int injected = 0;
+    for (auto how : {host::ArrayFailure::kRaise, host::ArrayFailure::kNull}) {
+        for (long k = 1; k < 10; ++k) {
+            const long live = host::live_arrays();
+            host::fail_array_at(k, how);
+            auto r = host::call(entry.fn, c.nlhs, inputs);
+            host::fail_array_at(0);
+            if (!r.raised) break;  // the call creates fewer than k arrays
+            ++injected;
+            EXPECT_EQ(r.error, kNoMemoryMsg) << entry.name << " k=" << k;
+            for (const auto& out : r.out) EXPECT_EQ(out, nullptr) << entry.name;
+            r.out.clear();
+            EXPECT_EQ(host::live_arrays(), live) << entry.name << " k=" << k;
+            auto again = host::call(entry.fn, c.nlhs, inputs);
+            EXPECT_FALSE(again.raised) << entry.name << " after k=" << k << ": " << again.error;
+        }
+    }
+    // Every command creates its output (RVNormal two), whichever way the host fails.
+    EXPECT_GE(injected, 2) << entry.name;
+    RecordProperty("injected", injected);
+}
+
+// A machine with nothing left to give refuses every request above the (lowered) threshold before
+// the host is asked for anything.
+TEST_P(AllocationFailure, MachineWithoutMemoryIsNeverAskedForAnArray) {
+    const auto& entry = rv::testing::all_commands()[GetParam()];
+    const rv::testing::ValidCall c = entry.make(16);
+    const auto inputs = c.inputs();
+    fft_free();
+    const long live = host::live_arrays();
+    const long requested = host::arrays_requested();
+    simulate_machine_memory(0, 0);
+    auto r = host::call(entry.fn, c.nlhs, inputs);
+    use_machine_memory();
+    EXPECT_EQ(r.error, kNoMemoryMsg) << entry.name;
+    EXPECT_EQ(host::arrays_requested(), requested) << entry.name;
+    EXPECT_EQ(host::live_arrays(), live) << entry.name;
+    EXPECT_FALSE(host::call(entry.fn, c.nlhs, inputs).raised) << entry.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(AllCommands, AllocationFailure,
                          ::testing::Range<std::size_t>(0, rv::testing::all_commands().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
@@ -55,7 +101,7 @@ TEST(AllocationFailure, TableCoversEveryCommandOnce) {
     std::set<std::string> names;
     for (const auto& e : rv::testing::all_commands()) names.insert(e.name);
     EXPECT_EQ(names.size(), rv::testing::all_commands().size());
-    EXPECT_EQ(names.size(), 40u);
+    EXPECT_EQ(names.size(), 42u);
 }
 
 }  // namespace

@@ -133,6 +133,24 @@ TEST(RVGaussHermite, OrdersAreTruncatedAndNegativeOrdersActAsZero) {
     }
 }
 
+TEST(RVGaussHermite, NaNOrdersAreRefused) {
+    // The orders have no message of their own; before, NaN read as order 0.
+    auto F = host::make_field(grid(8, 2));
+    auto bad = host::real_matrix(8, 8);
+    auto refused = [](double n, double m, const mxArray* field) {
+        auto a = scalar(n), b = scalar(m), c = scalar(1), d = scalar(0.5);
+        return call(RVGaussHermite, 1, {a.get(), b.get(), c.get(), d.get(), field});
+    };
+    const double orders[][2] = {{NAN, 0}, {0, NAN}, {NAN, NAN}};
+    for (const auto& o : orders) {
+        auto r = refused(o[0], o[1], F.get());
+        EXPECT_EQ(r.error, "Input must be real scalar.");
+        EXPECT_EQ(r[0], nullptr);
+    }
+    // The field is looked at first.
+    EXPECT_EQ(refused(NAN, 0, bad.get()).error, "Input field is not a Rayvault field.");
+}
+
 TEST(RVGaussHermite, OnlyTheGridOfTheInputIsUsed) {
     std::vector<double> re(64), im(64);
     for (int k = 0; k < 64; ++k) re[k] = k - 30.5, im[k] = 1.0 / (k + 1);

@@ -131,6 +131,10 @@ TEST(Profiles, ProfileMustBeNByNFullDoubles) {
     bad.push_back({host::real_matrix(8, 7), true});
     bad.push_back({host::real_matrix(9, 9), true});
     bad.push_back({host::uint8_matrix(8, 9), true});  // shape is looked at before type
+    // 8 x 2 x 4 and 8 x 1 x 8: 8 rows and, as the hosts count columns, 8 columns.
+    bad.push_back({host::nd_array({8, 2, 4}, std::vector<double>(64, 1)), true});
+    bad.push_back({host::nd_array({8, 1, 8}, std::vector<double>(64, 1)), true});
+    bad.push_back({host::reshaped(host::int32_matrix(8, 8).get(), {8, 2, 4}), true});
     bad.push_back({host::uint8_matrix(8, 8, std::vector<double>(64, 200)), false});
     bad.push_back({host::int32_matrix(8, 8, std::vector<double>(64, 1)), false});
     bad.push_back({host::sparse_matrix(8, 8, {1, 2, 3}), false});  // holds 3 values, not 64

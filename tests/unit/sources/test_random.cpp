@@ -212,6 +212,21 @@ TEST(RandomSources, SeedsAreTruncatedAndEachCallReseeds) {
               host::imag_part(random_phase(5, 6, F.get())[0]));
 }
 
+TEST(RandomSources, NaNSeedIsRefused) {
+    // A seed has no message of its own; before, NaN seeded the generator as 0.
+    auto F = varied_field(8);
+    auto nan = scalar(NAN), mx = scalar(6);
+    for (bool phase : {true, false}) {
+        auto r = phase ? call(RVRandomPhase, 1, {nan.get(), mx.get(), F.get()})
+                       : call(RVRandomIntensity, 1, {nan.get(), F.get()});
+        EXPECT_EQ(r.error, "Input must be real scalar.") << phase;
+        EXPECT_EQ(r[0], nullptr);
+    }
+    // Infinite seeds saturate as before.
+    EXPECT_EQ(host::real_part(random_intensity(INFINITY, F.get())[0]),
+              host::real_part(random_intensity(2147483647.0, F.get())[0]));
+}
+
 TEST(RandomSources, ParameterBlockIsCarried) {
     for (double curvature : {0.0, -3.0, double(NAN)}) {
         auto F = checks::odd_block_field(curvature);

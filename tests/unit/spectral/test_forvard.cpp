@@ -37,7 +37,7 @@ std::vector<cd> random_samples(int N, unsigned seed) {
 }
 
 // A single spatial frequency (fx, fy) = (a, b)/size is an eigenfunction of free space: it comes
-// back multiplied by exp(-i pi lambda z (fx^2 + fy^2)) and the plane-wave phase exp(i k |z|).
+// back multiplied by exp(-i pi lambda z (fx^2 + fy^2)) and the plane-wave phase exp(i k z).
 TEST(RVForvard, PlaneWaveComponentsGetTheParaxialTransferFactor) {
     struct Case {
         int N, a, b;
@@ -58,8 +58,9 @@ TEST(RVForvard, PlaneWaveComponentsGetTheParaxialTransferFactor) {
         auto F = field_of(spec, in);
         const auto out = propagate(c.z, F);
         const double fx = c.a / size, fy = c.b / size;
-        // the plane-wave phase with the toolbox's 6.283185308 for 2 pi (psi is 1e7 rad here)
-        const double psi = (6.283185308 / lambda) * std::fabs(c.z);
+        // the plane-wave phase of the signed distance, with the toolbox's 6.283185308 for 2 pi
+        // (psi is 1e7 rad here)
+        const double psi = (6.283185308 / lambda) * c.z;
         const double transfer = -kPi * lambda * c.z * (fx * fx + fy * fy);
         const cd factor = std::polar(1.0, transfer) * std::polar(1.0, psi);
         double worst = 0;
@@ -123,7 +124,7 @@ TEST(RVForvard, UniformFieldGainsOnlyThePlaneWavePhase) {
     auto F = field_of({16, 1e-2, 633e-9, 0, 0}, std::vector<cd>(256, 1.0));
     for (double z : {0.3, -0.3, 12.5}) {
         const auto out = propagate(z, F);
-        const double psi = 6.283185308 / 633e-9 * std::fabs(z);
+        const double psi = 6.283185308 / 633e-9 * z;
         for (const cd& v : out) {
             EXPECT_NEAR(v.real(), std::cos(psi), 1e-12);
             EXPECT_NEAR(v.imag(), std::sin(psi), 1e-12);
@@ -131,25 +132,26 @@ TEST(RVForvard, UniformFieldGainsOnlyThePlaneWavePhase) {
     }
 }
 
-TEST(RVForvard, ThereAndBackGivesTwiceThePlaneWavePhase) {
-    for (int N : {32, 30}) {
-        const double size = 5e-3, lambda = 1e-6, d = 0.37;
-        const auto in = random_samples(N, N);
-        auto F = field_of({N, size, lambda, 0, 0}, in);
-        const auto mid = propagate(d, F);
-        auto G = field_of({N, size, lambda, 0, 0}, mid);
-        const auto back = propagate(-d, G);
-        const cd twice = std::polar(1.0, 2 * 6.283185308 / lambda * d);
-        double worst = 0;
-        for (std::size_t k = 0; k < in.size(); ++k)
-            worst = std::max(worst, std::abs(back[k] - in[k] * twice));
-        EXPECT_LT(worst, 1e-13) << N;
-        // z and -z: the same plane-wave phase, conjugate transfer factors
-        const auto minus = propagate(-d, F);
-        double asym = 0;
-        for (std::size_t k = 0; k < in.size(); ++k)
-            asym = std::max(asym, std::abs(minus[k] - mid[k]));
-        EXPECT_GT(asym, 1e-3);
+// Propagating by d and then by -d gives back the input up to rounding (transfer factors and
+// plane-wave phases cancel), and so does -d then d. Propagation by -d is the time reverse of
+// propagation by d: u -> conj(P_d(conj u)).
+TEST(RVForvard, MinusZUndoesPlusZ) {
+    for (int N : {32, 30, 31}) {
+        for (double lambda : {633e-9, 1e-6}) {
+            const double size = 5e-3, d = 0.3;
+            const auto in = random_samples(N, N);
+            const FieldSpec spec{N, size, lambda, 0, 0};
+            auto F = field_of(spec, in);
+            for (double first : {d, -d}) {
+                const auto back = propagate(-first, field_of(spec, propagate(first, F)));
+                EXPECT_LT(max_diff(back, in), 1e-13) << N << " " << lambda << " " << first;
+            }
+            std::vector<cd> conj_in(in.size());
+            for (std::size_t k = 0; k < in.size(); ++k) conj_in[k] = std::conj(in[k]);
+            auto reversed = propagate(d, field_of(spec, conj_in));
+            for (auto& v : reversed) v = std::conj(v);
+            EXPECT_LT(max_diff(propagate(-d, F), reversed), 1e-13) << N << " " << lambda;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
-// RVLensForvard and RVConvert: the scaled grid against a plain lens-and-propagate run, the
-// geometry of the new coordinate system, and the focus cases.
+// RVLensForvard and RVConvert: off-axis beams against a plain lens-and-propagate run and the
+// geometric image, the centre of the mirrored image, the geometry of the new coordinate system,
+// and the focus cases.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,52 +40,128 @@ Out lens_forvard(double f, double z, const host::ArrayPtr& F) {
     return run(RVLensForvard, {ff.get(), zz.get(), F.get()});
 }
 
-// A thin lens exp(-i pi r^2 / (lambda f)) then RVForvard over z, on the same grid, against
-// RVLensForvard(f, z) then RVConvert on the grid scaled by Cs = 1/2 (z = f/2): every LF sample
-// at an even offset from the centre lies on a sample of the plain grid.
-TEST(RVLensForvard, AgreesWithALensAndAPlainPropagation) {
-    const int N = 256;
-    const double size = 1.0, lambda = 1e-3, w0 = 0.12, f = 20.0, z = 10.0;
-    auto in = gaussian(N, size, w0);
-    auto F = field_of({N, size, lambda, 0, 0}, in);
-    const double dx = size / N;
-    std::vector<cd> lensed(in.size());
+// Intensity centroid in the field's own coordinates, x = (i - N div 2) size / N with the stored
+// size, and likewise y along j.
+struct Centroid {
+    double x, y;
+};
+Centroid centroid(const std::vector<cd>& s, int N, double size) {
+    double sum = 0, sx = 0, sy = 0;
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < N; ++j) {
-            const double x = (i - N / 2) * dx, y = (j - N / 2) * dx;
-            lensed[i * N + j] =
-                in[i * N + j] * std::polar(1.0, -kPi * (x * x + y * y) / (lambda * f));
+            const double I = std::norm(s[static_cast<std::size_t>(i) * N + j]);
+            sum += I;
+            sx += I * (i - N / 2);
+            sy += I * (j - N / 2);
         }
-    auto L = field_of({N, size, lambda, 0, 0}, lensed);
-    auto zz = scalar(z);
-    auto plain = run(RVForvard, {zz.get(), L.get()});
-    ASSERT_EQ(plain.error, "");
+    return {sx / sum * size / N, sy / sum * size / N};
+}
 
-    Out lf = lens_forvard(f, z, F);
-    ASSERT_EQ(lf.error, "");
-    EXPECT_NEAR(lf.p.size, 0.5, 1e-8);
-    auto S = field_of(lf.p, lf.s);
-    Out conv = run(RVConvert, {S.get()});
-    ASSERT_EQ(conv.error, "");
-    EXPECT_EQ(conv.p.curvature, 0.0);
-    EXPECT_EQ(conv.p.size, lf.p.size);
-
-    // The plain result carries the plane-wave phase exp(i k z); the spherical one does not.
-    const cd plane = std::polar(1.0, 6.283185308 / lambda * z);
-    double worst = 0, peak = 0;
-    for (int u = -N / 4; u < N / 4; ++u)
-        for (int v = -N / 4; v < N / 4; ++v) {
-            const cd a = conv.s[(N / 2 + 2 * u) * N + (N / 2 + 2 * v)];
-            const cd b = plain.s[(N / 2 + u) * N + (N / 2 + v)] / plane;
-            worst = std::max(worst, std::abs(a - b));
-            peak = std::max(peak, std::abs(b));
+// A Gaussian of 1/e^2 intensity radius w0 about (x0, y0).
+std::vector<cd> offset_gaussian(int N, double size, double w0, double x0, double y0) {
+    std::vector<cd> s(static_cast<std::size_t>(N) * N);
+    const double dx = size / N;
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < N; ++j) {
+            const double x = (i - N / 2) * dx - x0, y = (j - N / 2) * dx - y0;
+            s[static_cast<std::size_t>(i) * N + j] = std::exp(-(x * x + y * y) / (w0 * w0));
         }
-    // On-axis amplitude of the Gaussian beam: |q1 / (q1 + z)|, q0 = i zR at the lens,
-    // 1/q1 = 1/q0 - 1/f.
-    const double zR = kPi * w0 * w0 / lambda;
-    const cd q1 = 1.0 / (1.0 / cd(0, zR) - 1.0 / f);
-    EXPECT_NEAR(peak, std::abs(q1 / (q1 + z)), 1e-6);
-    EXPECT_LT(worst / peak, 1e-4);
+    return s;
+}
+
+// An off-axis Gaussian through a lens of focal length f to the plane where the grid scale is
+// Cs = (f1 - z) / f1: in front of the lens (z < 0), before the focus, and behind it (Cs < 0,
+// for a converging and for a diverging lens, where z runs back through the virtual focus).
+// Reference: a thin lens exp(-i pi r^2 / (lambda f)) and RVForvard over z on a grid of the
+// same spacing and four times the side, which holds the beam at every plane. Geometry puts the
+// beam's centroid on the ray parallel to the axis, x0 (1 - z/f): the image is inverted behind
+// a focus and upright elsewhere, read with the stored size. With |Cs| = 2^n every sample of the
+// smaller grid lies on one of the larger.
+TEST(RVLensForvard, OffAxisBeamAgreesWithALensAndAPlainPropagation) {
+    const int N = 128, M = 4 * N;
+    const double size = 1.0, lambda = 6e-4, w0 = 0.06;
+    const double x0 = 16 * size / N, y0 = 8 * size / N;  // (+16, +8) cells
+    auto F = field_of({N, size, lambda, 0, 0}, offset_gaussian(N, size, w0, x0, y0));
+    struct Case {
+        double f, Cs;
+    };
+    const Case cases[] = {{10, 2}, {10, 0.5}, {10, -0.5}, {10, -1}, {10, -2}, {-10, -1}, {-10, 2}};
+    for (const Case& c : cases) {
+        const double flatR = 10000000 * size * size / lambda;
+        const double f1 = 1 / (1 / c.f + 1 / flatR);
+        const double z = f1 * (1 - c.Cs);
+        Out lf = lens_forvard(c.f, z, F);
+        ASSERT_EQ(lf.error, "");
+        EXPECT_NEAR(lf.p.size, std::fabs(c.Cs) * size, 1e-12) << c.f << " " << c.Cs;
+        EXPECT_NEAR(lf.p.curvature, 1 / (f1 - z), 1e-12);
+
+        const Centroid lc = centroid(lf.s, N, lf.p.size);
+        // the ray's height over its height at the lens; the command's f1 differs from f by
+        // the flat radius, a few 1e-10 of the image height here
+        const double geo = 1 - z / c.f;
+        EXPECT_NEAR(lc.x, x0 * geo, 1e-8 * size) << c.f << " " << c.Cs;
+        EXPECT_NEAR(lc.y, y0 * geo, 1e-8 * size) << c.f << " " << c.Cs;
+
+        std::vector<cd> lensed = offset_gaussian(M, M * size / N, w0, x0, y0);
+        const double dx = size / N;
+        for (int i = 0; i < M; ++i)
+            for (int j = 0; j < M; ++j) {
+                const double x = (i - M / 2) * dx, y = (j - M / 2) * dx;
+                lensed[static_cast<std::size_t>(i) * M + j] *=
+                    std::polar(1.0, -kPi * (x * x + y * y) / (lambda * c.f));
+            }
+        auto L = field_of({M, M * size / N, lambda, 0, 0}, lensed);
+        auto zz = scalar(z);
+        Out plain = run(RVForvard, {zz.get(), L.get()});
+        ASSERT_EQ(plain.error, "");
+        const Centroid pc = centroid(plain.s, M, M * size / N);
+        EXPECT_NEAR(pc.x, x0 * geo, 1e-10 * size) << c.f << " " << c.Cs;
+        EXPECT_NEAR(pc.y, y0 * geo, 1e-10 * size) << c.f << " " << c.Cs;
+
+        // Sample by sample after RVConvert, times the plane-wave phase exp(i k z) that
+        // RVLensForvard leaves out: the spherical sample at offset a lies at a |Cs| spacings of
+        // the plain grid.
+        const cd plane_wave = std::polar(1.0, 6.283185308 / lambda * z);
+        auto S = field_of(lf.p, lf.s);
+        Out conv = run(RVConvert, {S.get()});
+        ASSERT_EQ(conv.error, "");
+        const int step_lf = std::fabs(c.Cs) < 1 ? static_cast<int>(1 / std::fabs(c.Cs)) : 1;
+        const int step_plain = std::fabs(c.Cs) < 1 ? 1 : static_cast<int>(std::fabs(c.Cs));
+        double worst = 0, peak = 0;
+        for (int u = -N / 4; u < N / 4; ++u)
+            for (int v = -N / 4; v < N / 4; ++v) {
+                const cd a = conv.s[static_cast<std::size_t>(N / 2 + step_lf * u) * N +
+                                    (N / 2 + step_lf * v)] *
+                             plane_wave;
+                const cd b = plain.s[static_cast<std::size_t>(M / 2 + step_plain * u) * M +
+                                     (M / 2 + step_plain * v)];
+                worst = std::max(worst, std::abs(a - b));
+                peak = std::max(peak, std::abs(b));
+            }
+        EXPECT_LT(worst / peak, 5e-5) << c.f << " " << c.Cs;
+    }
+}
+
+// Behind a focus the image is mirrored about the centre sample N div 2, the point about which
+// RVConvert lays the spherical phase: a beam on the axis stays on it, for even and odd N.
+TEST(RVLensForvard, OnAxisBeamStaysOnTheCentreSampleBehindTheFocus) {
+    for (int N : {64, 63}) {
+        // a beam that stays far inside the grid in the equivalent propagation (|z1| <= 60)
+        const double size = 1.0, lambda = 2.5e-4, f = 20;
+        auto F = field_of({N, size, lambda, 0, 0}, gaussian(N, size, 0.1));
+        for (double z : {30.0, 45.0, 100.0}) {
+            Out o = lens_forvard(f, z, F);
+            ASSERT_EQ(o.error, "");
+            EXPECT_GT(o.p.size, 0);
+            const Centroid c = centroid(o.s, N, o.p.size);
+            EXPECT_NEAR(c.x, 0, 1e-12 * size) << N << " " << z;
+            EXPECT_NEAR(c.y, 0, 1e-12 * size) << N << " " << z;
+            std::size_t best = 0;
+            for (std::size_t k = 0; k < o.s.size(); ++k)
+                if (std::abs(o.s[k]) > std::abs(o.s[best])) best = k;
+            EXPECT_EQ(best, static_cast<std::size_t>(N / 2) * N + N / 2) << N << " " << z;
+        }
+    }
 }
 
 TEST(RVLensForvard, GeometryOfTheNewCoordinateSystem) {
@@ -109,7 +186,7 @@ TEST(RVLensForvard, GeometryOfTheNewCoordinateSystem) {
         Out o = lens_forvard(c.f, c.z, F);
         ASSERT_EQ(o.error, "");
         EXPECT_NEAR(o.p.curvature, c.expect_curvature, 1e-12 * std::fabs(c.expect_curvature));
-        EXPECT_NEAR(o.p.size, size * c.expect_scale, 1e-12 * size);
+        EXPECT_NEAR(o.p.size, size * std::fabs(c.expect_scale), 1e-12 * size);
         EXPECT_EQ(o.p.lambda, lambda);
         EXPECT_EQ(o.p.fft_state, -1.0);
         // power is conserved on the scaled grid: sum |u|^2 * (size Cs)^2 stays
@@ -125,37 +202,6 @@ TEST(RVLensForvard, GeometryOfTheNewCoordinateSystem) {
     Out o = lens_forvard(0.5, 0, F);
     EXPECT_LT(max_diff(o.s, in), 1e-14);
     EXPECT_EQ(o.p.size, size);
-}
-
-TEST(RVLensForvard, BehindTheFocusTheImageIsInvertedAndNegated) {
-    // An asymmetric input: a Gaussian off the centre. Behind the focus (z > f1) the grid scale
-    // is negative, so the image is inverted in storage order and every sample changes sign;
-    // propagating with the same geometry on both sides of the focus must give mirror images.
-    const int N = 32;
-    const double size = 1.0, lambda = 1e-3;
-    std::vector<cd> in(N * N);
-    for (int i = 0; i < N; ++i)
-        for (int j = 0; j < N; ++j) {
-            const double x = (i - N / 2) / double(N) - 0.1, y = (j - N / 2) / double(N);
-            in[i * N + j] = std::exp(-(x * x + 2 * y * y) / 0.01);
-        }
-    auto F = field_of({N, size, lambda, 0, 0}, in);
-    // z1 = z / Cs; choose z so that Cs = -1 (z = 2 f1): z1 = -z, a propagation backwards
-    const double f = 1.0;
-    const double flatR = 10000000 * size * size / lambda;
-    const double f1 = 1 / (1 / f + 1 / flatR);
-    Out o = lens_forvard(f, 2 * f1, F);
-    ASSERT_EQ(o.error, "");
-    EXPECT_NEAR(o.p.size, -size, 1e-12);
-    // The same as a plain propagation over -2 f1 without the plane-wave phase, reversed and
-    // negated.
-    auto zz = scalar(-2 * f1);
-    Out plain = run(RVForvard, {zz.get(), F.get()});
-    const cd plane = std::polar(1.0, 6.283185308 / lambda * 2 * f1);
-    double worst = 0;
-    for (int k = 0; k < N * N; ++k)
-        worst = std::max(worst, std::abs(o.s[N * N - 1 - k] - (-plain.s[k] / plane)));
-    EXPECT_LT(worst, 1e-9);
 }
 
 TEST(RVLensForvard, TheFocusItselfAndAZeroFocalLengthAreRefused) {

@@ -140,14 +140,13 @@ TEST(RVPipFFT, OnlyDirectionsOneAndMinusOne) {
 
 TEST(RVPipFFT, MissingMemoryAndEngineFailure) {
     auto F = field_of({8, 1, 1, 0, 0}, std::vector<cd>(64, 1.0));
-    for (long k : {1, 2}) {
-        fail_allocation_at(k);
-        Out o = pip(1, F);
-        fail_allocation_at(0);
-        EXPECT_EQ(o.error, "Not enough memory.") << k;
-    }
+    // the two work arrays are one block
+    fail_allocation_at(1);
+    Out none = pip(1, F);
+    fail_allocation_at(0);
+    EXPECT_EQ(none.error, "Not enough memory.");
     fft_free();
-    fail_allocation_at(4);
+    fail_allocation_at(3);
     testing::internal::CaptureStderr();
     Out o = pip(-1, F);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -142,11 +142,11 @@ TEST(SpectralFrame, FailedTransformIsReported) {
         const char* name;
         CommandFn fn;
         std::vector<const mxArray*> in;
-        long first_engine_allocation;  // work arrays of the command come first
+        long first_engine_allocation;  // the work arrays of the command (one block) come first
     };
     const Case cases[] = {{"RVForvard", RVForvard, {one.get(), F.get()}, 1},
-                          {"RVLensForvard", RVLensForvard, {one.get(), half.get(), F.get()}, 3},
-                          {"RVPipFFT", RVPipFFT, {one.get(), F.get()}, 3}};
+                          {"RVLensForvard", RVLensForvard, {one.get(), half.get(), F.get()}, 2},
+                          {"RVPipFFT", RVPipFFT, {one.get(), F.get()}, 2}};
     for (const Case& c : cases) {
         fft_free();
         fail_allocation_at(c.first_engine_allocation);

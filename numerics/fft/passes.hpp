@@ -1,0 +1,32 @@
+// The pass drivers: all passes of a dimension, then both permutation stages, then (on the last
+// dimension) the normalisation, for a range of rows of a contiguous dimension or for one block
+// of lanes of a strided one. Ranges and blocks share nothing, so they can run on any thread in
+// any order; a transform's arithmetic does not depend on the range or block it is taken in.
+//
+// Loop order. Along the first dimension each transform is processed completely while it sits in
+// cache, with the inner loop over the offsets m of a group and the rotation factors read from
+// the plan's table. Along a strided dimension the inner loop runs across the lanes of a block
+// (contiguous in memory, one rotation factor for all of them), and as many consecutive passes of
+// radix 2 to 5 as keep their rows in cache run in one sweep over the block. The chirp-z passes take
+// their groups kChirpLanes at a time: along the first dimension from as many rows.
+#pragma once
+
+#include <cstddef>
+
+#include "numerics/fft/plan.hpp"
+
+namespace rv {
+namespace fft {
+
+// Rows first .. first+count-1 of a dimension with lanes == 1.
+template <class T>
+void transform_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std::size_t first,
+                    std::size_t count, const Scratch<T>& scratch);
+
+// Lanes first .. first+count-1 of slab `outer` of a strided dimension (lanes > 1).
+template <class T>
+void transform_block(const Plan<T>& plan, const Dim& d, T* R, T* I, std::size_t outer,
+                     std::size_t first, std::size_t count, const Scratch<T>& scratch);
+
+}  // namespace fft
+}  // namespace rv
