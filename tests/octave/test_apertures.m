@@ -1,9 +1,9 @@
 ## What a user sees of the apertures, screens and the attenuator in Octave.
 
 %!shared banner_circ, banner_sgs, banner_att
-%! banner_circ = "*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVCircAperture apertures the field with a circular aperture.\n\n\tUSAGE:\n\tFout = RVCircAperture(R,x_shift,y_shift,Fin);\n\n\twith:\n\tR = the radius of the aperture\n\tx_shift, y_shift = the position of the centre of the aperture\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n";
-%! banner_sgs = "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVSuperGaussScreen screens the field with a Super-Gaussian screen.\n\tFout=Fin*Sqrt[1-(1-T)*exp{-(r/w)^2n}]\n\n\tUSAGE:\n\tFout=RVSuperGaussScreen(w,n,x_shift,y_shift,T,Fin);\n\n\twith:\n\tw                = 1/e intensity width of the screen\n\tn                = 1,2,3,... power of the super-Gaussian\n\tx_shift, y_shift = displacement from the centre\n\tT                = centre transmission\n\tFin              = the input field\n\tFout             = the output field\n\n****************************************************************************************************\n\n";
-%! banner_att = "*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVIntAttenuator attenuates the field's intensity by a factor R.\n\n\tUSAGE:\n\tFout=RVIntAttenuator(R,Fin);\n\n\twith:\n\tR  = attenation\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n";
+%! banner_circ = golden_banner ("RVCircAperture");
+%! banner_sgs = golden_banner ("RVSuperGaussScreen");
+%! banner_att = golden_banner ("RVIntAttenuator");
 
 ## Sample (i, j) is column i + 1, row j + 1: x runs along the columns, y along the rows.
 %!function [X, Y] = grid_of (F)

@@ -1,7 +1,7 @@
 ## What a user sees of RVBegin, RVIntensity and RVPhase in Octave.
 
 %!shared banner_begin
-%! banner_begin = ["*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVBegin Creates a new field F.\n\n\tUSAGE:\n\tF = RVBegin(size,lambda,N);\n\n\twith:\n\tsize   = grid size\n\tlambda = wavelength\n\tN      = grid dimension\n\n*****************************************************\n\n"];
+%! banner_begin = golden_banner ("RVBegin");
 
 %!test
 %! F = RVBegin (0.01, 633e-9, 8);

@@ -3,13 +3,7 @@
 ## and odd grids handed on to the next propagation.
 
 %!test
-%! rule = repmat ("*", 1, 53);
-%! banner = [rule "\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVForward propagates the " ...
-%!           "field a distance using the direct integration method.\n\n\tUSAGE:\n\tFout = " ...
-%!           "RVForward(z,NewSize,NewNumber,Fin);\n\n\twith:\n\tz    = propagation distance" ...
-%!           "\n\tNewSize = a new grid size\n\tNewNumber = a new grid dimension\n\tFin  = " ...
-%!           "input field\n\tFout = output field\n" rule "\n\n"];
-%! assert (evalc ("RVForward ()"), banner);
+%! assert (evalc ("RVForward ()"), golden_banner ("RVForward"));
 
 %!error <RVForward: expects four input arguments> G = RVForward (1, 1, RVBegin (1, 1, 8))
 %!error <RVForward: expects one output argument> RVForward (1, 1, 8, RVBegin (1, 1, 8))

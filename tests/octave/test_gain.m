@@ -23,7 +23,7 @@
 
 %!test
 %! out = evalc ("RVGain ()");
-%! assert (out, "*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVGain simulates a laser gain sheet.\n\n\tUSAGE:\n\tFout = RVGain(Isat,gain,L,Fin);\n\n\twith:\n\tIsat = the saturation intensity\n\tgain = the small signal gain\n\tL    = gain length\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n");
+%! assert (out, golden_banner ("RVGain"));
 
 %!error <RVGain: expects four input argument> evalc ("G = RVGain (1, 2, RVBegin (1, 1, 8))")
 %!error <RVGain: expects one output argument> evalc ("RVGain (1, 2, 1, RVBegin (1, 1, 8))")

@@ -1,8 +1,8 @@
 ## What a user sees of the thin-film commands in Octave.
 
 %!shared bt, br
-%! bt = "*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tTransmission of p- or s-polarized light by a multilayer:\n\n\tUSAGE:\n\tFout=RVTransmitMultilayer(P,N0,Ns,N,d,Th,Fin);\n\n\twith:\n\tP  = 0: s-Polarization\n\tP  = 1: p-Polarization\n\tN0 = refractive index of incident medium (must be real)\n\tNs = refractive index of substrate (can be complex)\n\tN  = array with (complex) index of the layers\n\td  = array with the geometrical thicknesses of the layers\n\tTh = angle of incidence at first layer in radians\n\tFin  = the input field\n\tFout = the output field\n\n*****************************************************\n\n";
-%! br = strrep (strrep (bt, "Transmission", "Reflection"), "RVTransmit", "RVReflect");
+%! bt = golden_banner ("RVTransmitMultilayer");
+%! br = golden_banner ("RVReflectMultilayer");
 
 %!test
 %! assert (evalc ("RVTransmitMultilayer ()"), bt);

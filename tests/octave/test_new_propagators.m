@@ -1,8 +1,8 @@
 ## What a user sees of RVAngularSpectrum and RVFocalPlane in Octave.
 
 %!shared banner_as, banner_fp
-%! banner_as = ["*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVAngularSpectrum propagates the field a distance using the exact transfer function.\n\n\tUSAGE:\n\tFout = RVAngularSpectrum(z,Fin);\n\n\twith:\n\tz    = propagation distance\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n"];
-%! banner_fp = ["*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVFocalPlane gives the field in the focal plane of a lens on a new grid.\n\n\tUSAGE:\n\tFout = RVFocalPlane(f,new_size,new_number,Fin);\n\n\twith:\n\tf          = focal length of the lens\n\tnew_size   = size of the grid in the focal plane\n\tnew_number = grid dimension in the focal plane\n\tFin        = input field\n\tFout       = output field\n*****************************************************\n\n"];
+%! banner_as = golden_banner ("RVAngularSpectrum");
+%! banner_fp = golden_banner ("RVFocalPlane");
 
 %!test
 %! assert (evalc ("RVAngularSpectrum ()"), banner_as);

@@ -1,8 +1,8 @@
 ## What a user sees of RVLens, RVTilt, RVAxicon and RVZernike in Octave.
 
 %!shared banner_lens, banner_zernike
-%! banner_lens = "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVLens propagates the field through a lens.\n\n\tUSAGE:\n\tFout=RVLens(f,x_shift,y_shift,Fin);\n\n\twith:\n\tf                = focal length of the lens\n\tx_shift, y_shift = displacement from the centre\n\tFin              = the input field\n\tFout             = the output field\n\n****************************************************************************************************\n\n";
-%! banner_zernike = "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVZernike introduces arbitrary Zernike aberration into the field.\n\n\tUSAGE:\n\tFout=RVZernike(n,m,R,A,Fin)\n\n\twith:\n\tn, m = the integer orders,\n\t(See Marlow and Kestner, 6th edition p.465, Pergamon 1993)\n\tR    = the radius at which the phase amplitude reaches A  radians\n\tA    = phase amplitude\n\tFin  = the input field\n\tFout = the output field\n\n****************************************************************************************************\n\n";
+%! banner_lens = golden_banner ("RVLens");
+%! banner_zernike = golden_banner ("RVZernike");
 
 ## Sample (i, j) is column i + 1, row j + 1: x runs along the columns, y along the rows.
 %!function [X, Y] = grid_of (F)

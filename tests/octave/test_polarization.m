@@ -63,9 +63,9 @@
 
 %!test
 %! out = evalc ("RVBeamMix ()");
-%! assert (out, "*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVBeamMix mixes two input fields.\n\n\tUSAGE:\n\tFout = RVBeamMix(Fin1,Fin2);\n\n\twith:\n\tFin1, Fin2  = input fields\n\tFout        = output field\n*****************************************************\n\n");
+%! assert (out, golden_banner ("RVBeamMix"));
 %! out = evalc ("try, P = RVPolarizer (0, F); end");
-%! assert (out, "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVPolarizer outputs a linear polarized field.\n\n\tUSAGE:\n\tFout=RVPolarizer(Phi,Fx,Fy);\n\n\twith:\n\tPhi=polarizer angle in radians\n\tFx, Fy = input fields of horizontal and vertical components\n\tFout   = the output field\n\n****************************************************************************************************\n\n");
+%! assert (out, golden_banner ("RVPolarizer"));
 
 %!error <RVPolarizer: expects three input arguments> evalc ("P = RVPolarizer (0, F)")
 %!error <RVBeamMix: expects one output argument> evalc ("RVBeamMix (F, F)")

@@ -22,7 +22,7 @@
 %!test
 %! F = RVBegin (1, 1, 8);
 %! out = evalc ("try, G = RVNormal (F); end");
-%! assert (out, "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVNormal normalizes the field.\n\n\tUSAGE:\n\t[Fout,NC] = RVNormal(Fin);\n\n\twith:\n\tNC = calculated normalization coefficient\n\tFin = the input field\n\tFout = the output field\n\n****************************************************************************************************\n\n");
+%! assert (out, golden_banner ("RVNormal"));
 %! for code = {"G = RVNormal (F);", "[A, B, C] = RVNormal (F);", "RVNormal (F);"}
 %!   try
 %!     evalc (code{1});

@@ -1,7 +1,7 @@
 ## What a user sees of RVInterpol in Octave.
 
 %!shared banner, N, L, F, re, im
-%! banner = ["*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVInterpol interpolates the field to a new grid\n\n\tUSAGE:\n\tFout=RVInterpol(new_size,new_number,x_shift,y_shift,angle,magnification,Fin);\n\n\twith:\n\tnew_size = the new grid size\n\tnew_number = the new grid dimension\n\tx_shift, y_shift = shift of the field from the centre\n\tangle = rotation of the field\n\tmagnification = the magnification of the field\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n"];
+%! banner = golden_banner ("RVInterpol");
 %! N = 10; L = 2e-3;
 %! [b, a] = ndgrid (0:N-1);            # a: outer index (columns), b: inner index (rows)
 %! re = sin (1.3 * a + 0.2 * b .^ 2);

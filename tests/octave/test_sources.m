@@ -38,7 +38,7 @@
 
 %!test
 %! out = evalc ("RVGaussHermite ()");
-%! assert (out, "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVGaussHermite substitutes a Gauss-Hermite laser beam with a flat wave front in the field.\n\n\tUSAGE:\n\tFout=RVGaussHermite(n,m,A,w0,Fin);n\n\twith:\n\tn,m  = TEMnm transverse laser mode.\n\tA    = amplitude\n\tw0   = beamwaist amplitude radius\n\tFin  = the input field\n\tFout = the output field\n\n****************************************************************************************************\n\n");
+%! assert (out, golden_banner ("RVGaussHermite"));
 
 %!error <RVGaussHermite: expects five input arguments> evalc ("RVGaussHermite (0, 0, 1, F)")
 %!error <RVGaussHermite: expects one output argument> evalc ("RVGaussHermite (0, 0, 1, 1, F)")
@@ -127,7 +127,7 @@
 
 %!test
 %! out = evalc ("RVMultPhase ()");
-%! assert (out, "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVMultPhase multiplies the field with an phase profile.\n\n\tUSAGE:\n\tFout = RVMultPhase(Phase, Fin);\n\n\twith:\n\tPhase = array of the same dimension as the input field filled with real numbers (doubles) \n\tthis can be a bitmap.\n\tUse: Phase=double(imread('bitmap','bmp')); in your m-file to read a windows bitmap file \n\t(for example: 'bitmap.bmp') from disk. \n****************************************************************************************************\n\n");
+%! assert (out, golden_banner ("RVMultPhase"));
 
 ## ---- arguments with no integer value, and N-D profiles ---------------------------------------
 

@@ -1,8 +1,8 @@
 ## What a user sees of RVForvard, RVLensForvard, RVConvert and RVPipFFT in Octave.
 
 %!shared banner_forvard, banner_pip
-%! banner_forvard = ["*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVForvard propagates the field a distance using the FFT method.\n\n\tUSAGE:\n\tFout = RVForvard(z,Fin);\n\n\twith:\n\tz    = propagation distance\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n"];
-%! banner_pip = ["*****************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tPerforms a Fourier transform to the Field\n\n\tUSAGE:\n\tFout=RVPipFFT(Dir,Fin);\n\n\twith:\n\tDir  = 1:  Forward transform\n\tDir  = -1: Inverse transform\n\tFin  = input field\n\tFout = output field\n*****************************************************\n\n"];
+%! banner_forvard = golden_banner ("RVForvard");
+%! banner_pip = golden_banner ("RVPipFFT");
 
 %!test
 %! assert (evalc ("RVForvard ()"), banner_forvard);

@@ -1,7 +1,7 @@
 ## What a user sees of RVSteps in Octave: banner, messages, and beam optics in a medium.
 
 %!shared banner
-%! banner = "****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVSteps propagates the field in a number of small steps using the finite difference method.\n\n\tUSAGE:\n\tFout=RVSteps(dz, Nsteps, n, Fin);\n\n\twith:\n\tdz     = propagation distance\n\tNsteps = number of steps. The routine outputs after Nsteps*dz\n\tn      = square array with the same dimension as the field containing the (complex) refractive index of the medium.\n\tFin    = the input field\n\tFout   = the output field\n\n****************************************************************************************************\n\n";
+%! banner = golden_banner ("RVSteps");
 
 ## Positions of the samples of a field: spacing size/N, centred on sample N/2.
 %!function [X, Y] = steps_grid (N, s)

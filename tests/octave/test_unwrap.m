@@ -1,7 +1,7 @@
 ## What a user sees of RVPhaseUnwrap in Octave.
 
 %!shared banner, T
-%! banner = ["****************************************************************************************************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVPhaseUnwrap unwraps the phase (removes multiples of PI).\n\n\tUSAGE:\n\tPhaseOut=RVPhaseUnwrap(K,PhaseIn);\n\n\twith:\n\tK        = a multiplication factor\n\tPhaseIn  = the input phase\n\tPhaseOut = the output phase\n\n****************************************************************************************************\n\n"];
+%! banner = golden_banner ("RVPhaseUnwrap");
 %! T = 6.283185308;
 
 %!test
