@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/valid_calls.hpp"
+#include "tests/support/command_table.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@ with its fields as N-D arrays, and well-formed calls under the host conditions t
 after the arguments: a host array failing inside the host (raised, or returned null), little
 machine memory left, and a user's interrupt at the first poll.
 The byte layout is the one fuzz_commands.cpp decodes; the command order is the one of
-tests/support/valid_calls.cpp. Inputs named regression-* in the corpus are past findings, kept
+tests/support/command_table.cpp. Inputs named regression-* in the corpus are past findings, kept
 as they were found; this script does not touch them."""
 import os
 import sys

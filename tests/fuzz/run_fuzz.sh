@@ -18,7 +18,7 @@ mkdir -p "$out/obj" "$out/work"
 flags=(-std=c++17 -O1 -g -Wno-pass-failed -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
        -I"$root" -I"$root/host/local/include")
 srcs=("$root"/core/*.cpp "$root"/numerics/*.cpp "$root"/numerics/fft/*.cpp "$root"/commands/*/*.cpp
-      "$root/host/local/local_host.cpp" "$root/tests/support/valid_calls.cpp"
+      "$root/host/local/local_host.cpp" "$root/tests/support/command_table.cpp"
       "$root/tests/fuzz/fuzz_commands.cpp")
 jobs="$(nproc 2>/dev/null || echo 2)"
 objs=()

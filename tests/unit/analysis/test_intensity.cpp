@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include "core/commands.hpp"
-#include "host/local/local_host.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -12,23 +11,13 @@ namespace {
 using host::call;
 using host::make_field;
 using host::scalar;
+using testing::command_name;
+using testing::CommandFrame;
 
-const char kIntensityBanner[] =
-    "**********************************************************************************************"
-    "******\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVIntensity calculates the intensity "
-    "of the field.\n\n\tUSAGE:\n\tIntens=RVIntensity(flag,Fin);\n\n\twith:\n\tflag   = 0: no "
-    "normalization\n\tflag   = 1: normalization to one\n\tflag   = 2: normalization to 255 for a "
-    "bitmap picture\n\tFin    = the input field\n\tIntens = the calculated intensity of the input "
-    "field\n\n*************************************************************************************"
-    "****"
-    "***********\n\n";
-
-const char kPhaseBanner[] =
-    "**********************************************************************************************"
-    "******\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVPhase calculates the phase of the "
-    "field.\n\n\tUSAGE:\n\tPhase=RVPhase(Fin);\n\n\twith:\n\tFin = the input field\n\tPhase = the "
-    "output phase\n\n*************************************************************************"
-    "***************************\n\n";
+INSTANTIATE_TEST_SUITE_P(Analysis, CommandFrame,
+                         ::testing::Values("RVIntensity", "RVPhase", "RVNormal", "RVStrehl",
+                                           "RVPhaseUnwrap"),
+                         command_name);
 
 // An 8 x 8 field with a few distinct samples; sample k = i*8 + j.
 std::vector<double> ramp_re() {
@@ -118,7 +107,7 @@ TEST(RVIntensity, ArraysOfMoreThanTwoDimensionsAreNoFields) {
     EXPECT_EQ(call(RVIntensity, 1, {bad.get(), A.get()}).error, "Input must be real scalar.");
 }
 
-TEST(RVIntensity, CheckOrderAndBanner) {
+TEST(RVIntensity, CheckOrder) {
     auto bad_flag = scalar(5);
     auto not_field = host::real_matrix(8, 8);
     // field type is tested before the flag value; the flag test needs the field
@@ -127,13 +116,6 @@ TEST(RVIntensity, CheckOrderAndBanner) {
     auto cflag = host::complex_matrix(1, 1, {1}, {1});
     EXPECT_EQ(call(RVIntensity, 1, {cflag.get(), not_field.get()}).error,
               "Input must be real scalar.");
-    auto none = call(RVIntensity, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kIntensityBanner);
-    EXPECT_EQ(call(RVIntensity, 1, {bad_flag.get()}).error, "expects two input arguments");
-    auto F = make_field({8});
-    auto f = scalar(0);
-    EXPECT_EQ(call(RVIntensity, 2, {f.get(), F.get()}).error, "expects one output argument");
 }
 
 TEST(RVIntensity, RealArrayFieldFromOctave) {
@@ -172,15 +154,7 @@ TEST(RVPhase, AnglesAndTheZeroRealPartRule) {
     EXPECT_EQ(P[63], 0.0);
 }
 
-TEST(RVPhase, CountsAndFieldCheck) {
-    auto none = call(RVPhase, 1, {});
-    EXPECT_EQ(none.printed, kPhaseBanner);
-    auto F = make_field({8});
-    EXPECT_EQ(call(RVPhase, 1, {F.get(), F.get()}).error, "expects one input argument");
-    EXPECT_EQ(call(RVPhase, 0, {F.get()}).error, "expects one output argument");
-    auto bad = host::complex_matrix(8, 8);
-    EXPECT_EQ(call(RVPhase, 1, {bad.get()}).error, "Input field is not a Rayvault field.");
-    // curvature does not matter
+TEST(RVPhase, CurvatureDoesNotMatter) {
     auto S = make_field({8, 1, 1, 2.5});
     EXPECT_FALSE(call(RVPhase, 1, {S.get()}).raised);
 }

@@ -3,21 +3,13 @@
 #include <cmath>
 #include <complex>
 
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
 
 using host::ArrayPtr;
 using host::call;
-
-const char kNormalBanner[] =
-    "****************************************************************************************"
-    "************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVNormal normalizes the "
-    "field.\n\n\tUSAGE:\n\t[Fout,NC] = RVNormal(Fin);\n\n\twith:\n\tNC = calculated "
-    "normalization coefficient\n\tFin = the input field\n\tFout = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
 
 host::FieldSpec layout(int N, double size) {
     host::FieldSpec s;
@@ -35,22 +27,6 @@ double nc_of(const host::CallResult& r) {
     EXPECT_EQ(mxGetM(NC), 1u);
     EXPECT_EQ(mxGetN(NC), 1u);
     return host::real_part(NC)[0];
-}
-
-TEST(RVNormal, Frame) {
-    checks::expect_frame({"RVNormal",
-                          RVNormal,
-                          kNormalBanner,
-                          2,
-                          "expects one input argument.\n\n",
-                          "expects two output arguments.\n\n",
-                          0,
-                          {{0, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              v.push_back(host::make_field(layout(8, 1)));
-                              return v;
-                          }});
 }
 
 // A uniform field of size 2 on 8 x 8: P = 64 (2/8)^2 = 4, so NC = 4 and every sample is 1/2.
@@ -108,7 +84,7 @@ TEST(RVNormal, ZeroBeamPowerLeavesNoResult) {
         auto r = call(RVNormal, 2, {F.get()});
         EXPECT_EQ(r.error, "Zero beam power");
         EXPECT_EQ(r.printed, "");
-        EXPECT_TRUE(checks::no_outputs(r));
+        EXPECT_TRUE(testing::no_outputs(r));
         // A NaN power is not 0: NaN values, no message.
         std::vector<double> re(64, 0.0);
         re[9] = NAN;
@@ -122,9 +98,9 @@ TEST(RVNormal, ZeroBeamPowerLeavesNoResult) {
 
 TEST(RVNormal, ParameterBlockIsCarried) {
     for (double curvature : {0.0, 2.0, double(NAN)}) {
-        auto F = checks::odd_block_field(curvature);
+        auto F = testing::odd_block_field(curvature);
         auto r = call(RVNormal, 2, {F.get()});
-        checks::expect_carried_block(r[0], curvature);
+        testing::expect_carried_block(r[0], curvature);
         EXPECT_NEAR(nc_of(r), 0.49, 1e-15);  // 64 (0.7 / 8)^2
     }
 }

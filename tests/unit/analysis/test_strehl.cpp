@@ -4,21 +4,13 @@
 #include <complex>
 #include <random>
 
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
 
 using host::ArrayPtr;
 using host::call;
-
-const char kStrehlBanner[] =
-    "****************************************************************************************"
-    "************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVStrehl calculates the Strehl "
-    "ratio of the field.\n\n\tUSAGE:\n\tSR = RVStrehl(Fin);\n\n\twith:\n\tSR = calculated Strehl "
-    "ratio\n\tFin = the input field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
 
 host::FieldSpec layout(int N, double size = 1e-3) {
     host::FieldSpec s;
@@ -35,22 +27,6 @@ double strehl(const mxArray* F) {
     EXPECT_FALSE(mxIsComplex(r[0]));
     EXPECT_EQ(mxGetM(r[0]) * mxGetN(r[0]), 1u);
     return host::real_part(r[0])[0];
-}
-
-TEST(RVStrehl, Frame) {
-    checks::expect_frame({"RVStrehl",
-                          RVStrehl,
-                          kStrehlBanner,
-                          1,
-                          "expects one input argument",
-                          "expects one output argument",
-                          0,
-                          {{0, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              v.push_back(host::make_field(layout(8)));
-                              return v;
-                          }});
 }
 
 TEST(RVStrehl, ExactCases) {

@@ -24,15 +24,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 const double h = 3.141592654;
 const double T = 6.283185308;
 
-const char kBanner[] =
-    "**********************************************************************************************"
-    "******\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVPhaseUnwrap unwraps the phase (removes "
-    "multiples of PI).\n\n\tUSAGE:\n\tPhaseOut=RVPhaseUnwrap(K,PhaseIn);\n\n\twith:\n\tK        = "
-    "a "
-    "multiplication factor\n\tPhaseIn  = the input phase\n\tPhaseOut = the output phase\n\n"
-    "**********************************************************************************************"
-    "******\n\n";
-
 // The rule as it reads: one period per step.
 double single_steps(double v, double ref) {
     if (v - ref >= h) {
@@ -258,21 +249,10 @@ TEST(RVPhaseUnwrap, InputIsNotChanged) {
     EXPECT_EQ(host::real_part(P.get()), c.in);
 }
 
+// The counts and the banner are the shared frame's (test_intensity.cpp).
 TEST(RVPhaseUnwrap, FrameOrderAndMessages) {
     auto P = host::real_matrix(4, 4);
     auto K = scalar(1);
-    auto none = call(RVPhaseUnwrap, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kBanner);
-    auto one = call(RVPhaseUnwrap, 1, {K.get()});
-    EXPECT_EQ(one.error, "expects two input arguments");
-    EXPECT_EQ(one.printed, kBanner);
-    for (int nlhs : {0, 2}) {
-        auto r = call(RVPhaseUnwrap, nlhs, {K.get(), P.get()});
-        EXPECT_EQ(r.error, "expects one output argument");
-        EXPECT_EQ(r.printed, kBanner);
-    }
-
     auto cK = host::complex_matrix(1, 1, {1}, {0});
     auto vK = host::real_matrix(2, 1);
     auto cP = host::complex_matrix(4, 5);

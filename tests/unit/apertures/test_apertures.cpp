@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "commands/apertures/apertures.hpp"
-#include "tests/unit/phase/element_frame.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -13,204 +13,27 @@ namespace {
 using host::call;
 using host::make_field;
 using host::scalar;
-using testing::ElementCase;
+using testing::block_name;
+using testing::BlockCase;
+using testing::CarriedBlock;
+using testing::command_name;
+using testing::CommandFrame;
 
-const char kCircApertureBanner[] =
-    "*****************************************************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVCircAperture apertures the field with a circular aperture.\n\n"
-    "\tUSAGE:\n"
-    "\tFout = RVCircAperture(R,x_shift,y_shift,Fin);\n\n"
-    "\twith:\n"
-    "\tR = the radius of the aperture\n"
-    "\tx_shift, y_shift = the position of the centre of the aperture\n"
-    "\tFin  = input field\n"
-    "\tFout = output field\n"
-    "*****************************************************\n\n";
-
-const char kCircScreenBanner[] =
-    "*****************************************************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVCircScreen screens the field with a circular screen.\n\n"
-    "\tUSAGE:\n"
-    "\tFout = RVCircScreen(R,x_shift,y_shift,Fin);\n\n"
-    "\twith:\n"
-    "\tR = the radius of the screen\n"
-    "\tx_shift, y_shift = the position of the centre of the screen\n"
-    "\tFin  = input field\n"
-    "\tFout = output field\n"
-    "*****************************************************\n\n";
-
-const char kRectApertureBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVRectAperture apertures the field with a rectangular aperture.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVRectAperture(w,h,x_shift,y_shift,Phi,Fin);\n\n"
-    "\twith:\n"
-    "\tw, h             = width and height of the aperture\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tPhi              = rotation angle in degrees\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kRectScreenBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVRectScreen screens the field with a rectangular screen.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVRectScreen(w,h,x_shift,y_shift,Phi,Fin);\n\n"
-    "\twith:\n"
-    "\tw, h             = width and height of the screen\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tPhi              = rotation angle in degrees\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kGaussApertureBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVGaussAperture apertures the field with a Gaussian aperture.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVGaussAperture(w,x_shift,y_shift,R,Fin);\n\n"
-    "\twith:\n"
-    "\tw                = 1/e intensity width of the aperture\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tR                = centre reflection\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kGaussScreenBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVGaussScreen screens the field with a Gaussian screen.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVGaussScreen(w,x_shift,y_shift,T,Fin);\n\n"
-    "\twith:\n"
-    "\tw                = 1/e intensity width of the screen\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tT                = centre transmission\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kSuperGaussApertureBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVSuperGaussAperture apertures the field with a Super-Gaussian aperture.\n"
-    "\tFout=Sqrt(R)*Fin*exp{-1/2*(r/w)^2n}\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVSuperGaussAperture(w,n,x_shift,y_shift,R,Fin);\n\n"
-    "\twith:\n"
-    "\tw                = 1/e intensity width of the aperture\n"
-    "\tn                = 1,2,3,4,... power of the super-Gaussian\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tR                = centre reflection\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kSuperGaussScreenBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVSuperGaussScreen screens the field with a Super-Gaussian screen.\n"
-    "\tFout=Fin*Sqrt[1-(1-T)*exp{-(r/w)^2n}]\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVSuperGaussScreen(w,n,x_shift,y_shift,T,Fin);\n\n"
-    "\twith:\n"
-    "\tw                = 1/e intensity width of the screen\n"
-    "\tn                = 1,2,3,... power of the super-Gaussian\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tT                = centre transmission\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kIntAttenuatorBanner[] =
-    "*****************************************************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVIntAttenuator attenuates the field's intensity by a factor R.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVIntAttenuator(R,Fin);\n\n"
-    "\twith:\n"
-    "\tR  = attenation\n"
-    "\tFin  = input field\n"
-    "\tFout = output field\n"
-    "*****************************************************\n\n";
-
-const ElementCase kApertureCases[] = {
-    {"RVCircAperture",
-     RVCircAperture,
-     kCircApertureBanner,
-     "expects four input arguments",
-     {3e-4, 1e-4, 0}},
-    {"RVCircScreen",
-     RVCircScreen,
-     kCircScreenBanner,
-     "expects four input arguments",
-     {3e-4, 0, -1e-4}},
-    {"RVRectAperture",
-     RVRectAperture,
-     kRectApertureBanner,
-     "expects six input arguments",
-     {8e-4, 5e-4, 1e-4, 0, 20}},
-    {"RVRectScreen",
-     RVRectScreen,
-     kRectScreenBanner,
-     "expects six input arguments",
-     {8e-4, 5e-4, 0, 1e-4, 0}},
-    {"RVGaussAperture",
-     RVGaussAperture,
-     kGaussApertureBanner,
-     "expects five input arguments",
-     {4e-4, 0, 1e-4, 0.8}},
-    {"RVGaussScreen",
-     RVGaussScreen,
-     kGaussScreenBanner,
-     "expects five input arguments",
-     {4e-4, 1e-4, 0, 0.2}},
-    {"RVSuperGaussAperture",
-     RVSuperGaussAperture,
-     kSuperGaussApertureBanner,
-     "expects six input arguments",
-     {4e-4, 3, 0, 1e-4, 0.8}},
-    {"RVSuperGaussScreen",
-     RVSuperGaussScreen,
-     kSuperGaussScreenBanner,
-     "expects six input arguments",
-     {4e-4, 2.5, 1e-4, 0, 0.2}},
-    {"RVIntAttenuator",
-     RVIntAttenuator,
-     kIntAttenuatorBanner,
-     "expects two input arguments",
-     {0.36}},
-};
-
-class ApertureFrame : public ::testing::TestWithParam<ElementCase> {};
-
-TEST_P(ApertureFrame, CountsAndBanner) { testing::expect_counts_and_banner(GetParam()); }
-TEST_P(ApertureFrame, ScalarsBeforeField) { testing::expect_scalar_checks(GetParam()); }
-TEST_P(ApertureFrame, FieldCheck) { testing::expect_field_checks(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Apertures, CommandFrame,
+                         ::testing::Values("RVCircAperture", "RVCircScreen", "RVRectAperture",
+                                           "RVRectScreen", "RVGaussAperture", "RVGaussScreen",
+                                           "RVSuperGaussAperture", "RVSuperGaussScreen",
+                                           "RVIntAttenuator"),
+                         command_name);
 // None of them looks at the curvature: a field in spherical coordinates goes through.
-TEST_P(ApertureFrame, BlockAndInputs) { testing::expect_block_and_inputs(GetParam(), true); }
-
-INSTANTIATE_TEST_SUITE_P(Apertures, ApertureFrame, ::testing::ValuesIn(kApertureCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Apertures, CarriedBlock,
+    ::testing::Values(BlockCase{"RVCircAperture", true}, BlockCase{"RVCircScreen", true},
+                      BlockCase{"RVRectAperture", true}, BlockCase{"RVRectScreen", true},
+                      BlockCase{"RVGaussAperture", true}, BlockCase{"RVGaussScreen", true},
+                      BlockCase{"RVSuperGaussAperture", true},
+                      BlockCase{"RVSuperGaussScreen", true}, BlockCase{"RVIntAttenuator", true}),
+    block_name);
 
 // ---- helpers ---------------------------------------------------------------------------------
 // A field of N x N with spacing 1 (size = N), distinct complex samples.

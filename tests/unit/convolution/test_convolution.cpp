@@ -17,6 +17,7 @@
 #include "numerics/fft.hpp"
 #include "numerics/fresnel.hpp"
 #include "numerics/parallel.hpp"
+#include "tests/support/command_harness.hpp"
 #include "tests/unit/convolution/convolution_reference.inc"
 
 namespace rv {
@@ -28,19 +29,9 @@ using host::call;
 using host::FieldSpec;
 using host::make_field;
 using host::scalar;
+using testing::command_name;
+using testing::CommandFrame;
 
-const char kFresnelBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVFresnel propagates the field a distance using the convolution "
-    "method.\n\n\tUSAGE:\n\tFout = RVFresnel(z,Fin);\n\n\twith:\n\tz    = propagation "
-    "distance\n\tFin  = input field\n\tFout = output field\n"
-    "*****************************************************\n\n";
-const char kLensBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVLensFresnel propagates the field in spherical coordinates.\n\n\tUSAGE:\n\tFout "
-    "= RVLensFresnel(f,z,Fin);\n\n\twith:\n\tf = the focal distance of the lens that determines "
-    "the curvature of the coordinate system\n\tz = propagation distance\n\tFin  = input "
-    "field\n\tFout = output field\n*****************************************************\n\n";
 const char kZeroMsg[] = "Argument must be larger than zero.";
 const char kLensZeroMsg[] = "2nd argument must be larger than zero.";
 const char kFocusMsg[] = "Cannot propagate behind the focus in RVLensFresnel (use RVLensForvard).";
@@ -125,22 +116,17 @@ double max_diff(const std::vector<cplx>& a, const std::vector<cplx>& b) {
 
 // ---- checks ----------------------------------------------------------------------------------
 
-TEST(RVFresnel, CountsBannerAndOrderOfChecks) {
+// The counts, the banners and the kinds of scalar and field are the shared frame's; the orders
+// below are the commands' own.
+INSTANTIATE_TEST_SUITE_P(Convolution, CommandFrame, ::testing::Values("RVFresnel", "RVLensFresnel"),
+                         command_name);
+
+TEST(RVFresnel, OrderOfChecks) {
     auto one = scalar(1), neg = scalar(-1), zero = scalar(0);
     auto cplx_z = host::complex_matrix(1, 1, {1}, {1});
     auto F = make_field({});
     auto text = host::char_array("no field");
     auto wrong_shape = host::complex_matrix(8, 8);
-
-    auto none = call(RVFresnel, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kFresnelBanner);
-    auto three = call(RVFresnel, 1, {one.get(), one.get(), F.get()});
-    EXPECT_EQ(three.error, "RVFresnel expects two input arguments");
-    EXPECT_EQ(three.printed, kFresnelBanner);
-    auto no_out = call(RVFresnel, 0, {one.get(), F.get()});
-    EXPECT_EQ(no_out.error, "RVFresnel expects one output argument");
-    EXPECT_EQ(no_out.printed, kFresnelBanner);
 
     struct Case {
         const mxArray* z;
@@ -164,21 +150,12 @@ TEST(RVFresnel, CountsBannerAndOrderOfChecks) {
     EXPECT_EQ(host::live_arrays(), live);
 }
 
-TEST(RVLensFresnel, CountsBannerAndOrderOfChecks) {
+TEST(RVLensFresnel, OrderOfChecks) {
     auto one = scalar(1), neg = scalar(-1);
     auto cplx_s = host::complex_matrix(1, 1, {1}, {1});
     auto F = make_field({});
     auto text = host::char_array("no field");
     auto wrong_shape = host::complex_matrix(8, 8);
-
-    auto none = call(RVLensFresnel, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kLensBanner);
-    auto two = call(RVLensFresnel, 1, {one.get(), F.get()});
-    EXPECT_EQ(two.error, "expects three input arguments");
-    auto no_out = call(RVLensFresnel, 2, {one.get(), one.get(), F.get()});
-    EXPECT_EQ(no_out.error, "expects one output argument");
-    EXPECT_EQ(no_out.printed, kLensBanner);
 
     struct Case {
         const mxArray* f;
@@ -478,17 +455,9 @@ TEST(ConvolutionCommands, MissingWorkMemoryEndsWithTheMemoryMessage) {
     auto F = make_field(spec, random_values(64, 4));
     const long live = host::live_arrays();
     for (bool lens : {false, true}) {
-        int failures = 0;
-        for (long k = 1; k < 30; ++k) {
-            fft_free();  // the engine's buffers too are taken afresh by the call
-            fail_allocation_at(k);
-            auto r = lens ? lens_fresnel(1.0, 0.1, F.get()) : fresnel(0.1, F.get());
-            fail_allocation_at(0);
-            if (!r.raised) break;
-            EXPECT_EQ(r.error, kNoMemoryMsg) << k;
-            EXPECT_EQ(r[0], nullptr);
-            ++failures;
-        }
+        // the engine's buffers too are taken afresh by each call
+        const int failures = testing::expect_allocation_failures(
+            [&] { return lens ? lens_fresnel(1.0, 0.1, F.get()) : fresnel(0.1, F.get()); });
         // the padded field, the kernel axis and the engine's buffers
         EXPECT_GE(failures, 3) << lens;
     }

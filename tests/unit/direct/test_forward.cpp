@@ -17,6 +17,7 @@
 #include "host/local/local_host.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/parallel.hpp"
+#include "tests/support/command_harness.hpp"
 #include "tests/unit/direct/forward_reference.hpp"
 
 namespace rv {
@@ -32,14 +33,9 @@ using host::call;
 using host::FieldSpec;
 using host::make_field;
 using host::scalar;
+using testing::command_name;
+using testing::CommandFrame;
 
-const char kBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVForward propagates the field a distance using the direct integration "
-    "method.\n\n\tUSAGE:\n\tFout = RVForward(z,NewSize,NewNumber,Fin);\n\n\twith:\n\tz    = "
-    "propagation distance\n\tNewSize = a new grid size\n\tNewNumber = a new grid "
-    "dimension\n\tFin  = input field\n\tFout = output field\n"
-    "*****************************************************\n\n";
 const char kMinMsg[] = "The minimum grid-dimension of a Rayvault field is 8";
 
 host::CallResult forward(double z, double new_size, double new_number, const mxArray* F) {
@@ -55,27 +51,8 @@ std::vector<double> random_values(std::size_t n, unsigned seed) {
     return v;
 }
 
-TEST(RVForward, CountsAndBanner) {
-    auto s = scalar(1);
-    auto F = make_field({});
-    auto none = call(RVForward, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kBanner);
-    EXPECT_EQ(none[0], nullptr);
-
-    auto three = call(RVForward, 0, {s.get(), s.get(), F.get()});
-    EXPECT_EQ(three.error, "expects four input arguments");
-    EXPECT_EQ(three.printed, kBanner);
-
-    for (int nlhs : {0, 2}) {
-        auto r = call(RVForward, nlhs, {s.get(), s.get(), s.get(), F.get()});
-        EXPECT_EQ(r.error, "expects one output argument");
-        EXPECT_EQ(r.printed, kBanner);
-    }
-    auto ok = forward(1, 1, 8, F.get());
-    EXPECT_FALSE(ok.raised) << ok.error;
-    EXPECT_EQ(ok.printed, "");
-}
+INSTANTIATE_TEST_SUITE_P(Direct, CommandFrame, ::testing::Values("RVForward", "RVSteps"),
+                         command_name);
 
 TEST(RVForward, OrderOfChecks) {
     auto good = scalar(1), eight = scalar(8), seven = scalar(7);
@@ -276,7 +253,7 @@ TEST(ComplexProduct, AgreesBitForBitWithTheNaiveProduct) {
     };
     unsigned seed = 100;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.inner << " x " << c.cols);
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.inner << " x " << c.cols);
         auto fill = [&](std::size_t rows, std::size_t cols) {
             SplitMatrix m{rows, cols, random_values(rows * cols, ++seed),
                           random_values(rows * cols, ++seed)};
@@ -578,16 +555,8 @@ TEST(RVForward, MissingWorkMemoryEndsWithTheMemoryMessage) {
     spec.N = 8;
     auto F = host::make_real_field(spec, random_values(64, 5));
     const long live = host::live_arrays();
-    int failures = 0;
-    for (long k = 1; k < 20; ++k) {
-        fail_allocation_at(k);
-        auto r = forward(1, 1, 8, F.get());
-        fail_allocation_at(0);
-        if (!r.raised) break;
-        EXPECT_EQ(r.error, kNoMemoryMsg) << k;
-        EXPECT_EQ(r[0], nullptr);
-        ++failures;
-    }
+    const int failures =
+        testing::expect_allocation_failures([&] { return forward(1, 1, 8, F.get()); });
     EXPECT_GE(failures, 6);  // the factor, the partial product, each product's packed panels
     EXPECT_EQ(host::live_arrays(), live);
 }
@@ -700,7 +669,7 @@ TEST(RVForward, GaussianBeamKeepsItsPowerAndFollowsItsRay) {
         {201, 3e-3, 150, 3.6e-3, zR, -0.4e-3, 0.3e-3, -1e-3, 0.5e-3},  // odd grids
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.N << " -> " << c.Np << ", z = " << c.z);
+        SCOPED_TRACE(::testing::Message() << c.N << " -> " << c.Np << ", z = " << c.z);
         const double d = c.size / c.N, k0 = 2 * pi / lambda;
         const std::size_t NN = static_cast<std::size_t>(c.N) * c.N;
         std::vector<double> er(NN), ei(NN);

@@ -11,6 +11,7 @@
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
 #include "test_steps_support.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -19,16 +20,6 @@ using host::call;
 using host::FieldSpec;
 using host::make_field;
 using host::scalar;
-
-const char kStepsBanner[] =
-    "*************************************************************************************"
-    "***************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVSteps propagates the "
-    "field in a number of small steps using the finite difference method.\n\n\tUSAGE:\n\tF"
-    "out=RVSteps(dz, Nsteps, n, Fin);\n\n\twith:\n\tdz     = propagation distance\n\tNsteps"
-    " = number of steps. The routine outputs after Nsteps*dz\n\tn      = square array with "
-    "the same dimension as the field containing the (complex) refractive index of the "
-    "medium.\n\tFin    = the input field\n\tFout   = the output field\n\n*****************"
-    "***********************************************************************************\n\n";
 
 constexpr char kDzMsg[] = "Z must be a real scalar.";
 constexpr char kStepsMsg[] = "Number of steps must be real scalar.";
@@ -49,25 +40,7 @@ std::vector<double> random_values(std::size_t n, double lo, double hi, unsigned 
     return v;
 }
 
-TEST(RVSteps, CountsAndBanner) {
-    auto s = scalar(1);
-    auto F = make_field({});
-    auto n = host::real_matrix(8, 8, std::vector<double>(64, 1.0));
-    auto none = call(RVSteps, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kStepsBanner);
-    auto three = call(RVSteps, 1, {s.get(), s.get(), F.get()});
-    EXPECT_EQ(three.error, "RVSteps expects four input arguments");
-    EXPECT_EQ(three.printed, kStepsBanner);
-    for (int nlhs : {0, 2}) {
-        auto r = call(RVSteps, nlhs, {s.get(), s.get(), n.get(), F.get()});
-        EXPECT_EQ(r.error, "RVSteps expects one output argument");
-        EXPECT_EQ(r.printed, kStepsBanner);
-    }
-    auto ok = call(RVSteps, 1, {s.get(), s.get(), n.get(), F.get()});
-    EXPECT_FALSE(ok.raised) << ok.error;
-    EXPECT_EQ(ok.printed, "");
-}
+// The counts and the banner are the shared frame's (instantiated in test_forward.cpp).
 
 // Each row breaks one argument more than the row before it would need: the first failing
 // check in the command's order wins.
@@ -225,38 +198,33 @@ TEST(RVSteps, AllocationFailureEndsCleanlyOrDoesWithoutATable) {
         ASSERT_FALSE(full.raised) << full.error;
         for (const Setting& set : settings) {
             steps_allow_tables(set.allowed);
-            int refused = 0;
             bool without_factors = false, without_coefficients = false;
-            for (long k = 1;; ++k) {
-                ASSERT_LT(k, 100) << "the call never got all its memory";
-                const long before = host::live_arrays();
-                fail_allocation_at(k);
-                auto r = call(RVSteps, 1, {dz.get(), two.get(), n.get(), F.get()});
-                fail_allocation_at(0);
-                EXPECT_EQ(steps_arrays_held(), 0) << k;
-                if (r.raised) {
-                    ++refused;
-                    EXPECT_EQ(r.error, kNoMemoryMsg) << k;
-                    EXPECT_EQ(r[0], nullptr);
-                    r.out.clear();
-                    EXPECT_EQ(host::live_arrays(), before) << k;
-                    continue;
-                }
+            testing::FailureLoop loop;
+            loop.limit = 100;
+            // A call that did without a table gives the same bits; the loop ends once every
+            // table it may use was had.
+            loop.finished = [&](const host::CallResult& r) {
                 EXPECT_EQ(
                     steps_test::first_difference(host::real_part(r[0]), host::real_part(full[0])),
-                    -1)
-                    << k;
+                    -1);
                 EXPECT_EQ(
                     steps_test::first_difference(host::imag_part(r[0]), host::imag_part(full[0])),
-                    -1)
-                    << k;
+                    -1);
                 const StepsTables used = steps_tables_used();
                 if (used.refraction == set.allowed.refraction &&
                     used.elimination == set.allowed.elimination)
-                    break;  // no allocation was left to fail
+                    return true;  // no allocation was left to fail
                 without_factors = without_factors || !used.refraction;
                 without_coefficients = without_coefficients || !used.elimination;
-            }
+                return false;
+            };
+            const int refused = testing::expect_allocation_failures(
+                [&] {
+                    auto r = call(RVSteps, 1, {dz.get(), two.get(), n.get(), F.get()});
+                    EXPECT_EQ(steps_arrays_held(), 0);
+                    return r;
+                },
+                loop);
             EXPECT_EQ(refused, set.refused);
             EXPECT_TRUE(without_factors);
             EXPECT_TRUE(without_coefficients || !set.allowed.elimination);

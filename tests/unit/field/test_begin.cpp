@@ -3,20 +3,15 @@
 
 #include <cmath>
 
-#include "core/commands.hpp"
-#include "host/local/local_host.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
 
 using host::call;
 using host::scalar;
-
-const char kBeginBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVBegin Creates a new field F.\n\n\tUSAGE:\n\tF = "
-    "RVBegin(size,lambda,N);\n\n\twith:\n\tsize   = grid size\n\tlambda = wavelength\n\tN      "
-    "= grid dimension\n\n*****************************************************\n\n";
+using testing::command_name;
+using testing::CommandFrame;
 
 TEST(RVBegin, UniformEightByEightField) {
     auto a = scalar(0.01), b = scalar(633e-9), n = scalar(8);
@@ -83,26 +78,7 @@ TEST(RVBegin, GridDimensionRules) {
     }
 }
 
-TEST(RVBegin, CountsAndScalars) {
-    auto s = scalar(1), n = scalar(8);
-    auto none = call(RVBegin, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kBeginBanner);
-    EXPECT_EQ(none[0], nullptr);
-
-    auto two = call(RVBegin, 1, {s.get(), s.get()});
-    EXPECT_EQ(two.error, "rvbegin expects three input arguments");
-    EXPECT_EQ(two.printed, kBeginBanner);
-
-    auto zero_out = call(RVBegin, 0, {s.get(), s.get(), n.get()});
-    EXPECT_EQ(zero_out.error, "rvbegin expects one output argument");
-    EXPECT_EQ(zero_out.printed, kBeginBanner);
-
-    auto c = host::complex_matrix(1, 1, {8}, {1});
-    auto r = call(RVBegin, 1, {s.get(), s.get(), c.get()});
-    EXPECT_EQ(r.error, "Input must be real scalar.");
-    EXPECT_EQ(r.printed, "");
-}
+INSTANTIATE_TEST_SUITE_P(Field, CommandFrame, ::testing::Values("RVBegin"), command_name);
 
 TEST(RVBegin, GridBeyondTheMachineIsRefusedBeforeTheHostIsAsked) {
     // 46340 x 46341 complex doubles are 34 GB; the machine is said to have 16 GB left.

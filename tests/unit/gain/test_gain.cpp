@@ -2,7 +2,7 @@
 #include <cmath>
 #include <complex>
 
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -10,14 +10,9 @@ namespace {
 using host::ArrayPtr;
 using host::call;
 using host::scalar;
+using testing::command_name;
+using testing::CommandFrame;
 using Cx = std::complex<double>;
-
-const char kGainBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVGain simulates a laser gain sheet.\n\n\tUSAGE:\n\tFout = "
-    "RVGain(Isat,gain,L,Fin);\n\n\twith:\n\tIsat = the saturation intensity\n\tgain = the small "
-    "signal gain\n\tL    = gain length\n\tFin  = input field\n\tFout = output field\n"
-    "*****************************************************\n\n";
 
 // sqrt(e) to 20 digits (mpmath).
 constexpr double kSqrtE = 1.6487212707001281468;
@@ -48,22 +43,7 @@ std::vector<Cx> gain(double Isat, double g, double L, const mxArray* F) {
     return s;
 }
 
-TEST(RVGain, Frame) {
-    checks::expect_frame({"RVGain",
-                          RVGain,
-                          kGainBanner,
-                          1,
-                          "expects four input argument",
-                          "expects one output argument",
-                          3,
-                          {{3, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              for (double x : {1.0, 2.0, 1.0}) v.push_back(scalar(x));
-                              v.push_back(host::make_field(layout()));
-                              return v;
-                          }});
-}
+INSTANTIATE_TEST_SUITE_P(Gain, CommandFrame, ::testing::Values("RVGain"), command_name);
 
 // I = Isat = 1, gL = 2: Iout = e^{2/2} I, so every amplitude grows by e^{1/2}.
 TEST(RVGain, UniformFieldExample) {
@@ -129,10 +109,10 @@ TEST(RVGain, OutOfRangeArgumentsGiveValuesNotMessages) {
 
 TEST(RVGain, ParameterBlockIsCarried) {
     for (double curvature : {0.0, 0.5, double(NAN)}) {
-        auto F = checks::odd_block_field(curvature);
+        auto F = testing::odd_block_field(curvature);
         auto a = scalar(1), b = scalar(2), c = scalar(1);
-        checks::expect_carried_block(call(RVGain, 1, {a.get(), b.get(), c.get(), F.get()})[0],
-                                     curvature);
+        testing::expect_carried_block(call(RVGain, 1, {a.get(), b.get(), c.get(), F.get()})[0],
+                                      curvature);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -20,28 +21,17 @@ using host::call;
 using host::FieldSpec;
 using host::make_field;
 using host::scalar;
-
-std::string film_banner(const std::string& what, const std::string& name) {
-    return "*****************************************************\n\n\tRayvault for Matlab "
-           "Optical Toolbox\n\n\t" +
-           what + " of p- or s-polarized light by a multilayer:\n\n\tUSAGE:\n\tFout=" + name +
-           "(P,N0,Ns,N,d,Th,Fin);\n\n\twith:\n\tP  = 0: s-Polarization\n\tP  = 1: "
-           "p-Polarization\n\tN0 = refractive index of incident medium (must be real)\n\tNs = "
-           "refractive index of substrate (can be complex)\n\tN  = array with (complex) index "
-           "of the layers\n\td  = array with the geometrical thicknesses of the layers\n\tTh = "
-           "angle of incidence at first layer in radians\n\tFin  = the input field\n\tFout = "
-           "the output field\n\n*****************************************************\n\n";
-}
+using testing::command_name;
+using testing::CommandFrame;
 
 struct FilmCommand {
     CommandFn fn;
-    std::string banner;
     bool reflect;
 };
 
 const FilmCommand kCommands[] = {
-    {RVTransmitMultilayer, film_banner("Transmission", "RVTransmitMultilayer"), false},
-    {RVReflectMultilayer, film_banner("Reflection", "RVReflectMultilayer"), true},
+    {RVTransmitMultilayer, false},
+    {RVReflectMultilayer, true},
 };
 
 // Bare-interface Fresnel coefficient for angle th from index n0 onto ns (real indices):
@@ -63,24 +53,9 @@ struct Args {
     }
 };
 
-TEST(Multilayer, CountsAndBanners) {
-    for (const FilmCommand& c : kCommands) {
-        Args a;
-        auto none = call(c.fn, 1, {});
-        EXPECT_FALSE(none.raised);
-        EXPECT_EQ(none.printed, c.banner);
-        auto six =
-            call(c.fn, 1, {a.P.get(), a.N0.get(), a.Ns.get(), a.N.get(), a.d.get(), a.Th.get()});
-        EXPECT_EQ(six.error, "expects seven input arguments");
-        EXPECT_EQ(six.printed, c.banner);
-        auto zero = call(c.fn, 0, a.list());
-        EXPECT_EQ(zero.error, "expects one output argument");
-        EXPECT_EQ(zero.printed, c.banner);
-        auto ok = call(c.fn, 1, a.list());
-        EXPECT_FALSE(ok.raised) << ok.error;
-        EXPECT_EQ(ok.printed, "");
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Multilayer, CommandFrame,
+                         ::testing::Values("RVTransmitMultilayer", "RVReflectMultilayer"),
+                         command_name);
 
 // Each case breaks one argument and also everything checked after it, so only the first check
 // in the command's order can give the expected message.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/phase/phase_elements.hpp"
-#include "tests/unit/phase/element_frame.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -14,88 +14,21 @@ namespace {
 using host::call;
 using host::make_field;
 using host::scalar;
-using testing::ElementCase;
+using testing::block_name;
+using testing::BlockCase;
+using testing::CarriedBlock;
+using testing::command_name;
+using testing::CommandFrame;
 
-const char kLensBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVLens propagates the field through a lens.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVLens(f,x_shift,y_shift,Fin);\n\n"
-    "\twith:\n"
-    "\tf                = focal length of the lens\n"
-    "\tx_shift, y_shift = displacement from the centre\n"
-    "\tFin              = the input field\n"
-    "\tFout             = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kTiltBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVTilt introduces a tilt in the field.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVTilt(tx,ty,Fin);\n\n"
-    "\twith:\n"
-    "\ttx, ty = tilt angles in horizontal and vertical directions in radians\n"
-    "\tFin    = the input field\n"
-    "\tFout   = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-const char kAxiconBanner[] =
-    "*****************************************************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVAxicon simulates an axicon.\n\n"
-    "\tUSAGE:\n"
-    "\tFout = RVAxicon(phi,n1,x_shift,y_shift,Fin);\n\n"
-    "\twith:\n"
-    "\tphi = top angle of the axicon in radians\n"
-    "\tn1  = refractive index of the axicon material\n"
-    "\tx_shift, y_shift = position of the centre\n"
-    "\tFin = input field\n"
-    "\tFout = output field\n"
-    "*****************************************************\n\n";
-
-const char kZernikeBanner[] =
-    "****************************************************************************************"
-    "************\n\n"
-    "\tRayvault for Matlab Optical Toolbox\n\n"
-    "\tRVZernike introduces arbitrary Zernike aberration into the field.\n\n"
-    "\tUSAGE:\n"
-    "\tFout=RVZernike(n,m,R,A,Fin)\n\n"
-    "\twith:\n"
-    "\tn, m = the integer orders,\n"
-    "\t(See Marlow and Kestner, 6th edition p.465, Pergamon 1993)\n"
-    "\tR    = the radius at which the phase amplitude reaches A  radians\n"
-    "\tA    = phase amplitude\n"
-    "\tFin  = the input field\n"
-    "\tFout = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-
-class PhaseFrame : public ::testing::TestWithParam<ElementCase> {};
-
-const ElementCase kPhaseCases[] = {
-    {"RVLens", RVLens, kLensBanner, "expects four input arguments", {0.5, 1e-4, -2e-4}},
-    {"RVTilt", RVTilt, kTiltBanner, "expects three input arguments", {1e-3, -2e-3}},
-    {"RVAxicon", RVAxicon, kAxiconBanner, "expects five input arguments", {3.0, 1.5, 1e-4, 0.0}},
-    {"RVZernike", RVZernike, kZernikeBanner, "expects five input arguments", {4, -2, 1e-3, 2.5}},
-};
-
-TEST_P(PhaseFrame, CountsAndBanner) { testing::expect_counts_and_banner(GetParam()); }
-TEST_P(PhaseFrame, ScalarsBeforeField) { testing::expect_scalar_checks(GetParam()); }
-TEST_P(PhaseFrame, FieldCheck) { testing::expect_field_checks(GetParam()); }
-TEST_P(PhaseFrame, BlockAndInputs) {
-    const ElementCase& c = GetParam();
-    const bool spherical_ok = c.fn == RVTilt || c.fn == RVZernike;
-    testing::expect_block_and_inputs(c, spherical_ok);
-}
-
-INSTANTIATE_TEST_SUITE_P(Phase, PhaseFrame, ::testing::ValuesIn(kPhaseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phase, CommandFrame,
+                         ::testing::Values("RVLens", "RVTilt", "RVAxicon", "RVZernike"),
+                         command_name);
+// RVLens and RVAxicon refuse fields in spherical coordinates.
+INSTANTIATE_TEST_SUITE_P(Phase, CarriedBlock,
+                         ::testing::Values(BlockCase{"RVLens", false}, BlockCase{"RVTilt", true},
+                                           BlockCase{"RVAxicon", false},
+                                           BlockCase{"RVZernike", true}),
+                         block_name);
 
 // ---- helpers ---------------------------------------------------------------------------------
 using cd = std::complex<double>;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -11,21 +11,9 @@ namespace {
 using host::ArrayPtr;
 using host::call;
 using host::scalar;
+using testing::command_name;
+using testing::CommandFrame;
 using Cx = std::complex<double>;
-
-const char kPolarizerBanner[] =
-    "****************************************************************************************"
-    "************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVPolarizer outputs a linear "
-    "polarized field.\n\n\tUSAGE:\n\tFout=RVPolarizer(Phi,Fx,Fy);\n\n\twith:\n\tPhi=polarizer "
-    "angle in radians\n\tFx, Fy = input fields of horizontal and vertical components\n\tFout   = "
-    "the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-const char kBeamMixBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVBeamMix mixes two input fields.\n\n\tUSAGE:\n\tFout = "
-    "RVBeamMix(Fin1,Fin2);\n\n\twith:\n\tFin1, Fin2  = input fields\n\tFout        = output "
-    "field\n*****************************************************\n\n";
 
 const char kField1[] = "Input field 1 is not a Rayvault field.";
 const char kField2[] = "Input field 2 is not a Rayvault field.";
@@ -63,40 +51,8 @@ host::CallResult polarize(double Phi, const mxArray* Fx, const mxArray* Fy) {
     return call(RVPolarizer, 1, {p.get(), Fx, Fy});
 }
 
-TEST(RVPolarizer, Frame) {
-    checks::expect_frame({"RVPolarizer",
-                          RVPolarizer,
-                          kPolarizerBanner,
-                          1,
-                          "expects three input arguments",
-                          "expects one output argument",
-                          1,
-                          {{1, kNotFieldMsg}, {2, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              v.push_back(scalar(0.3));
-                              v.push_back(host::make_field(layout()));
-                              v.push_back(host::make_field(layout()));
-                              return v;
-                          }});
-}
-
-TEST(RVBeamMix, Frame) {
-    checks::expect_frame({"RVBeamMix",
-                          RVBeamMix,
-                          kBeamMixBanner,
-                          1,
-                          "expects two input arguments",
-                          "expects one output argument",
-                          0,
-                          {{0, kField1}, {1, kField2}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              v.push_back(host::make_field(layout()));
-                              v.push_back(host::make_field(layout()));
-                              return v;
-                          }});
-}
+INSTANTIATE_TEST_SUITE_P(Polarization, CommandFrame, ::testing::Values("RVPolarizer", "RVBeamMix"),
+                         command_name);
 
 // Light linearly polarised at alpha through a polarizer at Phi: I = I0 cos^2(Phi - alpha).
 TEST(RVPolarizer, MalusLaw) {
@@ -210,7 +166,7 @@ TEST(TwoFields, MessagesAndTheirOrder) {
             SCOPED_TRACE(r == &p ? "RVPolarizer" : "RVBeamMix");
             if (want) {
                 EXPECT_EQ(r->error, want);
-                EXPECT_TRUE(checks::no_outputs(*r));
+                EXPECT_TRUE(testing::no_outputs(*r));
             } else {
                 EXPECT_FALSE(r->raised) << r->error;
             }
@@ -222,12 +178,12 @@ TEST(TwoFields, MessagesAndTheirOrder) {
 
 // Both take the first field's block: its size, curvature (0) and truncated fft_state.
 TEST(TwoFields, ParameterBlock) {
-    auto A = checks::odd_block_field(0.0);
+    auto A = testing::odd_block_field(0.0);
     host::FieldSpec s = layout(8, 0.7, 633e-9);
     s.fft_state = 5.9;
     auto B = host::make_field(s);
-    checks::expect_carried_block(polarize(1, A.get(), B.get())[0], 0.0);
-    checks::expect_carried_block(call(RVBeamMix, 1, {A.get(), B.get()})[0], 0.0);
+    testing::expect_carried_block(polarize(1, A.get(), B.get())[0], 0.0);
+    testing::expect_carried_block(call(RVBeamMix, 1, {A.get(), B.get()})[0], 0.0);
     auto P = polarize(1, B.get(), A.get());
     EXPECT_EQ(host::field_params(P[0]).fft_state, 5.0);
 }

@@ -11,6 +11,7 @@
 #include "commands/resampling/interpol.hpp"
 #include "core/commands.hpp"
 #include "host/local/local_host.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -19,15 +20,8 @@ using host::call;
 using host::FieldSpec;
 using host::make_field;
 using host::scalar;
-
-const char kBanner[] =
-    "*****************************************************\n\n\tRayvault for Matlab Optical "
-    "Toolbox\n\n\tRVInterpol interpolates the field to a new grid\n\n\tUSAGE:\n\tFout=RVInterpol("
-    "new_size,new_number,x_shift,y_shift,angle,magnification,Fin);\n\n\twith:\n\tnew_size = the "
-    "new grid size\n\tnew_number = the new grid dimension\n\tx_shift, y_shift = shift of the field "
-    "from the centre\n\tangle = rotation of the field\n\tmagnification = the magnification of the "
-    "field\n\tFin  = input field\n\tFout = output field\n"
-    "*****************************************************\n\n";
+using testing::command_name;
+using testing::CommandFrame;
 
 // Samples of an old grid, given as a function of the 0-based indices (a outer, b inner).
 using SampleFn = std::function<double(int a, int b)>;
@@ -347,7 +341,7 @@ TEST(RVInterpol, PointsOnTheGridEdgeTakeTheEdgeSample) {
                 {first - 1e-9 * r, -1},
             };
             for (const Probe& p : probes) {
-                SCOPED_TRACE(testing::Message() << N << " " << size << " " << p.x);
+                SCOPED_TRACE(::testing::Message() << N << " " << size << " " << p.x);
                 // new grid: 5 samples of spacing r, the centre one (i = 2) on the probe
                 auto out = interpolate({5 * r, 5, -p.x, 0, 0, 1}, F.get());
                 ASSERT_FALSE(out.raised) << out.error;
@@ -436,33 +430,15 @@ TEST(RVInterpol, NewNumberTooLargeForMemory) {
     EXPECT_EQ(host::live_arrays(), before);
 }
 
+// The counts, the banner and the kinds of scalar and field are the shared frame's.
+INSTANTIATE_TEST_SUITE_P(Resampling, CommandFrame, ::testing::Values("RVInterpol"), command_name);
+
 TEST(RVInterpol, FrameOrderAndMessages) {
     auto F = make_field({8});
     auto s = scalar(1);
-    auto cplx = host::complex_matrix(1, 1, {1}, {1});
-    auto vec = host::real_matrix(1, 2);
-    auto none = call(RVInterpol, 1, {});
-    EXPECT_FALSE(none.raised);
-    EXPECT_EQ(none.printed, kBanner);
-    auto six = call(RVInterpol, 1, {s.get(), s.get(), s.get(), s.get(), s.get(), s.get()});
-    EXPECT_EQ(six.error, "expects seven input arguments");
-    EXPECT_EQ(six.printed, kBanner);
     std::vector<const mxArray*> args{s.get(), s.get(), s.get(), s.get(), s.get(), s.get(), F.get()};
-    auto two_out = call(RVInterpol, 2, args);
-    EXPECT_EQ(two_out.error, "expects one output argument");
-    EXPECT_EQ(two_out.printed, kBanner);
-    EXPECT_EQ(call(RVInterpol, 0, args).error, "expects one output argument");
-    // each of the six scalars is checked, before the field
-    auto not_field = host::int32_matrix(8, 9);
-    for (int pos = 0; pos < 6; ++pos) {
-        auto a = args;
-        a[pos] = (pos % 2) ? cplx.get() : vec.get();
-        a[6] = not_field.get();
-        auto r = call(RVInterpol, 1, a);
-        EXPECT_EQ(r.error, "Input must be real scalar.") << pos;
-        EXPECT_EQ(r.printed, "");
-    }
     // field type before the new_number test, new_number test before the field shape
+    auto not_field = host::int32_matrix(8, 9);
     auto four = scalar(4);
     auto a = args;
     a[1] = four.get();

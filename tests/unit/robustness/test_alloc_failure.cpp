@@ -7,41 +7,30 @@
 #include <string>
 
 #include "numerics/fft.hpp"
-#include "tests/support/valid_calls.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
 
 // The FFT engine reports its own failure; the commands around it report the transform.
-const std::set<std::string> kMemoryMessages = {"Not enough memory.", "FFT failed."};
+const std::vector<std::string> kMemoryMessages = {"Not enough memory.", "FFT failed."};
 
 class AllocationFailure : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(AllocationFailure, EveryAllocationFailsCleanly) {
     const auto& entry = rv::testing::all_commands()[GetParam()];
+    SCOPED_TRACE(entry.name);
     constexpr int N = 16;
     const rv::testing::ValidCall c = entry.make(N);
     const auto inputs = c.inputs();
 
     auto first = host::call(entry.fn, c.nlhs, inputs);
-    ASSERT_FALSE(first.raised) << entry.name << ": " << first.error;
+    ASSERT_FALSE(first.raised) << first.error;
 
-    int injected = 0;
-    for (long k = 1; k < 1000; ++k) {
-        fft_free();  // the engine's cached buffers are allocated afresh by the next transform
-        const long live = host::live_arrays();
-        fail_allocation_at(k);
-        auto r = host::call(entry.fn, c.nlhs, inputs);
-        fail_allocation_at(0);
-        if (!r.raised) break;  // the call took fewer than k allocations
-        ++injected;
-        EXPECT_TRUE(kMemoryMessages.count(r.error)) << entry.name << " k=" << k << ": " << r.error;
-        for (const auto& out : r.out) EXPECT_EQ(out, nullptr) << entry.name;
-        r.out.clear();
-        EXPECT_EQ(host::live_arrays(), live) << entry.name << " k=" << k;
-        auto again = host::call(entry.fn, c.nlhs, inputs);
-        EXPECT_FALSE(again.raised) << entry.name << " after k=" << k << ": " << again.error;
-    }
+    rv::testing::FailureLoop loop;
+    loop.messages = kMemoryMessages;
+    const int injected = rv::testing::expect_allocation_failures(
+        [&] { return host::call(entry.fn, c.nlhs, inputs); }, loop);
     RecordProperty("injected", injected);
 }
 
@@ -49,27 +38,19 @@ TEST_P(AllocationFailure, EveryAllocationFailsCleanly) {
 // host reports it: by returning no array, or by raising its own error there (Octave does).
 TEST_P(AllocationFailure, EveryHostArrayFailsCleanly) {
     const auto& entry = rv::testing::all_commands()[GetParam()];
+    SCOPED_TRACE(entry.name);
     const rv::testing::ValidCall c = entry.make(16);
     const auto inputs = c.inputs();
     int injected = 0;
-    for (auto how : {host::ArrayFailure::kRaise, host::ArrayFailure::kNull}) {
-        for (long k = 1; k < 10; ++k) {
-            const long live = host::live_arrays();
-            host::fail_array_at(k, how);
-            auto r = host::call(entry.fn, c.nlhs, inputs);
-            host::fail_array_at(0);
-            if (!r.raised) break;  // the call creates fewer than k arrays
-            ++injected;
-            EXPECT_EQ(r.error, kNoMemoryMsg) << entry.name << " k=" << k;
-            for (const auto& out : r.out) EXPECT_EQ(out, nullptr) << entry.name;
-            r.out.clear();
-            EXPECT_EQ(host::live_arrays(), live) << entry.name << " k=" << k;
-            auto again = host::call(entry.fn, c.nlhs, inputs);
-            EXPECT_FALSE(again.raised) << entry.name << " after k=" << k << ": " << again.error;
-        }
+    for (auto how : {rv::testing::Failing::kHostArrayRaise, rv::testing::Failing::kHostArrayNull}) {
+        rv::testing::FailureLoop loop;
+        loop.what = how;
+        loop.fresh_fft = false;
+        injected += rv::testing::expect_allocation_failures(
+            [&] { return host::call(entry.fn, c.nlhs, inputs); }, loop);
     }
     // Every command creates its output (RVNormal two), whichever way the host fails.
-    EXPECT_GE(injected, 2) << entry.name;
+    EXPECT_GE(injected, 2);
     RecordProperty("injected", injected);
 }
 
@@ -102,6 +83,21 @@ TEST(AllocationFailure, TableCoversEveryCommandOnce) {
     for (const auto& e : rv::testing::all_commands()) names.insert(e.name);
     EXPECT_EQ(names.size(), rv::testing::all_commands().size());
     EXPECT_EQ(names.size(), 42u);
+}
+
+// The golden file of banners holds the commands of the table, each banner exactly as the built
+// command prints it: a banner changed in a source fails here until the file is regenerated.
+TEST(GoldenBanners, EveryCommandPrintsItsBanner) {
+    std::set<std::string> names;
+    for (const auto& e : rv::testing::all_commands()) names.insert(e.name);
+    const auto golden = rv::testing::golden_banner_names();
+    EXPECT_EQ(std::set<std::string>(golden.begin(), golden.end()), names);
+    EXPECT_EQ(golden.size(), names.size());
+    for (const auto& e : rv::testing::all_commands()) {
+        auto r = host::call(e.fn, 0, {});
+        EXPECT_FALSE(r.raised) << e.name << ": " << r.error;
+        EXPECT_EQ(r.printed, rv::testing::golden_banner(e.name)) << e.name;
+    }
 }
 
 }  // namespace

@@ -6,25 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/valid_calls.hpp"
+#include "tests/support/command_table.hpp"
 
 namespace rv {
 namespace {
 
 using host::ArrayPtr;
 using rv::testing::all_commands;
+using rv::testing::command;
 
 constexpr int kN = 16;
 
-const rv::testing::CommandEntry& entry_named(const std::string& name) {
-    for (const auto& e : all_commands())
-        if (name == e.name) return e;
-    throw std::invalid_argument("no command " + name);
-}
-
 // The valid call of `command` with argument `arg` replaced; expects `msg`, no result, no leak.
 void expect_refused(const char* command, int arg, const mxArray* value, const char* msg) {
-    const auto& entry = entry_named(command);
+    const auto& entry = rv::testing::command(command);
     const rv::testing::ValidCall c = entry.make(kN);
     auto inputs = c.inputs();
     ASSERT_LT(arg, static_cast<int>(inputs.size()));
@@ -87,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NaNInteger, AnOrderOfZernikeIsTestedWhereItsRuleStands) {
     // n's test comes before m's: a negative n with a NaN m gives n's message.
     auto neg = host::scalar(-2), nan = host::scalar(NAN);
-    const auto& e = entry_named("RVZernike");
+    const auto& e = command("RVZernike");
     const auto c = e.make(kN);
     auto in = c.inputs();
     in[0] = neg.get();
@@ -108,7 +103,7 @@ struct ArrayArgument {
 // The argument of the valid call as an N-D array m x 1 x n: its rows, its element count and, as
 // the hosts count columns, its column count are those of the valid argument.
 ArrayPtr as_nd(const char* command, int arg) {
-    const auto c = entry_named(command).make(kN);
+    const auto c = rv::testing::command(command).make(kN);
     const mxArray* a = c.args[arg].get();
     return host::reshaped(a, {mxGetM(a), 1, mxGetN(a)});
 }
@@ -182,7 +177,7 @@ TEST_P(NoValueDistance, IsRefusedWithAMessageThatNamesIt) {
     none.push_back(host::sparse_matrix(0, 0, {}));
     for (const auto& v : none) expect_refused(GetParam(), 1, v.get(), kDistanceMsg);
     // A complex or non-scalar numeric z is read by its first value, as before.
-    const auto& e = entry_named(GetParam());
+    const auto& e = command(GetParam());
     const auto c = e.make(kN);
     auto in = c.inputs();
     auto reference = host::call(e.fn, 1, in);

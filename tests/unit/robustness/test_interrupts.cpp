@@ -7,21 +7,15 @@
 
 #include "commands/direct/steps_solver.hpp"
 #include "numerics/fft.hpp"
-#include "tests/support/valid_calls.hpp"
+#include "tests/support/command_table.hpp"
 
 namespace rv {
 namespace {
 
 using rv::testing::all_commands;
-using rv::testing::CommandEntry;
+using rv::testing::command;
 
 constexpr int kN = 16;
-
-const CommandEntry& entry_named(const std::string& name) {
-    for (const auto& e : all_commands())
-        if (name == e.name) return e;
-    throw std::invalid_argument("no command " + name);
-}
 
 struct InterruptOff {
     ~InterruptOff() { host::interrupt_at_poll(0); }
@@ -69,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(AllCommands, InterruptAtEveryPoll,
 class LongCommand : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LongCommand, PollsBetweenChunksOnly) {
-    const auto& entry = entry_named(GetParam());
+    const auto& entry = command(GetParam());
     InterruptOff off;
     for (int N : {kN, 2 * kN}) {
         const rv::testing::ValidCall c = entry.make(N);

@@ -2,7 +2,7 @@
 // parity, order truncation and the frame.
 #include <cmath>
 
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 #include "tests/unit/sources/gauss_hermite_reference.hpp"
 
 namespace rv {
@@ -14,16 +14,8 @@ namespace {
 using host::ArrayPtr;
 using host::call;
 using host::scalar;
-
-const char kBanner[] =
-    "****************************************************************************************"
-    "************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVGaussHermite substitutes a "
-    "Gauss-Hermite laser beam with a flat wave front in the field.\n\n\tUSAGE:\n"
-    "\tFout=RVGaussHermite(n,m,A,w0,Fin);n\n\twith:\n\tn,m  = TEMnm transverse laser mode.\n"
-    "\tA    = amplitude\n\tw0   = beamwaist amplitude radius\n\tFin  = the input field\n"
-    "\tFout = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
+using testing::command_name;
+using testing::CommandFrame;
 
 host::FieldSpec grid(int N, double size) {
     host::FieldSpec s;
@@ -41,22 +33,8 @@ host::CallResult mode(double n, double m, double A, double w0, const mxArray* F)
     return r;
 }
 
-TEST(RVGaussHermite, Frame) {
-    checks::expect_frame({"RVGaussHermite",
-                          RVGaussHermite,
-                          kBanner,
-                          1,
-                          "expects five input arguments",
-                          "expects one output argument",
-                          4,
-                          {{4, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              for (double x : {1.0, 0.0, 1.0, 0.3}) v.push_back(scalar(x));
-                              v.push_back(host::make_field(grid(8, 1)));
-                              return v;
-                          }});
-}
+INSTANTIATE_TEST_SUITE_P(GaussHermite, CommandFrame, ::testing::Values("RVGaussHermite"),
+                         command_name);
 
 TEST(RVGaussHermite, RecursionIsThePhysicistsHermitePolynomial) {
     for (const auto& h : gh_reference::kHermite) {
@@ -69,7 +47,7 @@ TEST(RVGaussHermite, RecursionIsThePhysicistsHermitePolynomial) {
 
 TEST(RVGaussHermite, SamplesMatchTheAnalyticMode) {
     for (const auto& c : gh_reference::kModes) {
-        SCOPED_TRACE(testing::Message() << "n=" << c.n << " m=" << c.m << " N=" << c.N);
+        SCOPED_TRACE(::testing::Message() << "n=" << c.n << " m=" << c.m << " N=" << c.N);
         auto F = host::make_field(grid(c.N, c.size));
         auto r = mode(c.n, c.m, c.A, c.w0, F.get());
         ASSERT_NE(r[0], nullptr);
@@ -95,7 +73,7 @@ TEST(RVGaussHermite, ParityAndNodalLines) {
     const int N = 12, c = N / 2;
     for (int n = 0; n <= 3; ++n) {
         for (int m = 0; m <= 3; ++m) {
-            SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << m);
+            SCOPED_TRACE(::testing::Message() << "n=" << n << " m=" << m);
             auto F = host::make_field(grid(N, 2));
             const auto s = host::real_part(mode(n, m, 1, 0.6, F.get())[0]);
             auto at = [&](int i, int j) { return s[static_cast<std::size_t>(i) * N + j]; };
@@ -164,8 +142,8 @@ TEST(RVGaussHermite, OnlyTheGridOfTheInputIsUsed) {
 
 TEST(RVGaussHermite, ParameterBlockIsCarried) {
     for (double curvature : {0.0, 0.25, double(NAN)}) {
-        auto F = checks::odd_block_field(curvature);
-        checks::expect_carried_block(mode(0, 0, 1, 0.2, F.get())[0], curvature);
+        auto F = testing::odd_block_field(curvature);
+        testing::expect_carried_block(mode(0, 0, 1, 0.2, F.get())[0], curvature);
     }
 }
 

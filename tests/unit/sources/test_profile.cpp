@@ -4,32 +4,20 @@
 #include <complex>
 
 #include "commands/sources/profile.hpp"
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
 
 using host::ArrayPtr;
 using host::call;
+using testing::command_name;
+using testing::CommandFrame;
 using Cx = std::complex<double>;
-
-std::string banner(const char* line, const char* usage, const char* arg) {
-    const std::string rule(100, '*');
-    const std::string a(arg);
-    return rule + "\n\n\tRayvault for Matlab Optical Toolbox\n\n\t" + line + "\n\n\tUSAGE:\n\t" +
-           usage + "\n\n\twith:\n\t" + a +
-           " = array of the same dimension as the input field filled with real numbers (doubles) "
-           "\n\tthis can be a bitmap.\n\tUse: " +
-           a +
-           "=double(imread('bitmap','bmp')); in your m-file to read a windows bitmap file \n"
-           "\t(for example: 'bitmap.bmp') from disk. \n" +
-           rule + "\n\n";
-}
 
 struct ProfileCase {
     const char* name;
     CommandFn fn;
-    std::string banner;
     const char* shape_msg;
     const char* type_msg;
 };
@@ -40,22 +28,10 @@ const char kPhaseShape[] =
     "Input phase array must be square and must have equal dimensions as the input field.";
 
 const ProfileCase kCases[] = {
-    {"RVSubIntensity", RVSubIntensity,
-     banner("RVSubIntensity substitutes an intensity profile in the field.",
-            "Fout = RVSubIntensity(Intensity, Fin);", "Intensity"),
-     kIntensityShape, kIntensityProfileTypeMsg},
-    {"RVSubPhase", RVSubPhase,
-     banner("RVSubPhase substitutes a phase profile in the field.",
-            "Fout = RVSubPhase(Phase, Fin);", "Phase"),
-     kPhaseShape, kPhaseProfileTypeMsg},
-    {"RVMultIntensity", RVMultIntensity,
-     banner("RVMultIntensity multiplies the field with an intensity profile.",
-            "Fout = RVMultIntensity(Intens, Fin);", "Intens"),
-     kIntensityShape, kIntensityProfileTypeMsg},
-    {"RVMultPhase", RVMultPhase,
-     banner("RVMultPhase multiplies the field with an phase profile.",
-            "Fout = RVMultPhase(Phase, Fin);", "Phase"),
-     kPhaseShape, kPhaseProfileTypeMsg},
+    {"RVSubIntensity", RVSubIntensity, kIntensityShape, kIntensityProfileTypeMsg},
+    {"RVSubPhase", RVSubPhase, kPhaseShape, kPhaseProfileTypeMsg},
+    {"RVMultIntensity", RVMultIntensity, kIntensityShape, kIntensityProfileTypeMsg},
+    {"RVMultPhase", RVMultPhase, kPhaseShape, kPhaseProfileTypeMsg},
 };
 
 host::FieldSpec layout(int N) {
@@ -97,24 +73,10 @@ std::vector<Cx> apply(CommandFn fn, const mxArray* profile, const mxArray* F) {
     return r[0] ? samples(r[0]) : std::vector<Cx>{};
 }
 
-TEST(Profiles, Frame) {
-    for (const ProfileCase& c : kCases) {
-        checks::expect_frame({c.name,
-                              c.fn,
-                              c.banner.c_str(),
-                              1,
-                              "expects two input arguments",
-                              "expects one output argument",
-                              0,
-                              {{1, kNotFieldMsg}},
-                              [] {
-                                  std::vector<ArrayPtr> v;
-                                  v.push_back(host::real_matrix(8, 8, std::vector<double>(64, 1)));
-                                  v.push_back(host::make_field(layout(8)));
-                                  return v;
-                              }});
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Profiles, CommandFrame,
+                         ::testing::Values("RVSubIntensity", "RVSubPhase", "RVMultIntensity",
+                                           "RVMultPhase"),
+                         command_name);
 
 TEST(Profiles, ProfileMustBeNByNFullDoubles) {
     auto F = host::make_field(layout(8));
@@ -275,12 +237,12 @@ TEST(Profiles, InputsStayAndBlockIsCarried) {
     auto P = profile_of(8, [](int k) { return 0.5 + k; });
     const auto p_before = host::real_part(P.get());
     for (double curvature : {0.0, 1.5, double(NAN)}) {
-        auto F = checks::odd_block_field(curvature);
+        auto F = testing::odd_block_field(curvature);
         const auto f_before = host::real_part(F.get());
         for (const ProfileCase& c : kCases) {
             SCOPED_TRACE(c.name);
             auto r = call(c.fn, 1, {P.get(), F.get()});
-            checks::expect_carried_block(r[0], curvature);
+            testing::expect_carried_block(r[0], curvature);
             EXPECT_EQ(host::real_part(P.get()), p_before);
             const auto f_after = host::real_part(F.get());
             for (int k = 0; k < 64; ++k) EXPECT_EQ(f_after[k], f_before[k]);

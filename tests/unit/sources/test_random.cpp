@@ -4,7 +4,7 @@
 #include <complex>
 #include <cstdlib>
 
-#include "tests/unit/sources/command_checks.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
@@ -12,23 +12,8 @@ namespace {
 using host::ArrayPtr;
 using host::call;
 using host::scalar;
-
-const char kPhaseBanner[] =
-    "****************************************************************************************"
-    "************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVRandomPhase substitutes a "
-    "random phase in the field.\n\n\tUSAGE:\n\tFout=RVRandomPhase(seed,max,Fin);\n\n\twith:\n"
-    "\tseed = an arbitrary number to initiate the random number generator\n\tmax = the maximum "
-    "value of the phase.\n\tFin = the input field\n\tFout = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
-const char kIntensityBanner[] =
-    "****************************************************************************************"
-    "************\n\n\tRayvault for Matlab Optical Toolbox\n\n\tRVRandomIntensity substitutes a "
-    "random intensity in the field.\n\n\tUSAGE:\n\tFout=RVRandomIntensity(seed,Fin);\n\n"
-    "\twith:\n\tseed = an arbitrary number to initiate the random number generator\n\tFin = the "
-    "input field\n\tFout = the output field\n\n"
-    "****************************************************************************************"
-    "************\n\n";
+using testing::command_name;
+using testing::CommandFrame;
 
 constexpr double kRandRange = 2147483647.0;
 
@@ -72,40 +57,8 @@ std::vector<double> draws(unsigned seed, int count) {
     return u;
 }
 
-TEST(RVRandomPhase, Frame) {
-    checks::expect_frame({"RVRandomPhase",
-                          RVRandomPhase,
-                          kPhaseBanner,
-                          1,
-                          "expects three input arguments.",
-                          "expects one output argument.",
-                          2,
-                          {{2, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              v.push_back(scalar(7));
-                              v.push_back(scalar(3));
-                              v.push_back(host::make_field(layout(8)));
-                              return v;
-                          }});
-}
-
-TEST(RVRandomIntensity, Frame) {
-    checks::expect_frame({"RVRandomIntensity",
-                          RVRandomIntensity,
-                          kIntensityBanner,
-                          1,
-                          "expects two input arguments",
-                          "expects one output argument",
-                          1,
-                          {{1, kNotFieldMsg}},
-                          [] {
-                              std::vector<ArrayPtr> v;
-                              v.push_back(scalar(7));
-                              v.push_back(host::make_field(layout(8)));
-                              return v;
-                          }});
-}
+INSTANTIATE_TEST_SUITE_P(RandomSources, CommandFrame,
+                         ::testing::Values("RVRandomPhase", "RVRandomIntensity"), command_name);
 
 // Draw k goes to sample k in storage order (host row j = 0 takes draws 0, N, 2N, ...).
 TEST(RVRandomIntensity, DrawKScalesSampleK) {
@@ -229,9 +182,9 @@ TEST(RandomSources, NaNSeedIsRefused) {
 
 TEST(RandomSources, ParameterBlockIsCarried) {
     for (double curvature : {0.0, -3.0, double(NAN)}) {
-        auto F = checks::odd_block_field(curvature);
-        checks::expect_carried_block(random_phase(1, 6, F.get())[0], curvature);
-        checks::expect_carried_block(random_intensity(1, F.get())[0], curvature);
+        auto F = testing::odd_block_field(curvature);
+        testing::expect_carried_block(random_phase(1, 6, F.get())[0], curvature);
+        testing::expect_carried_block(random_intensity(1, F.get())[0], curvature);
     }
 }
 

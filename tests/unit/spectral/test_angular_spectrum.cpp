@@ -256,19 +256,9 @@ TEST(RVAngularSpectrum, ZeroDistanceParameterBlockAndRealField) {
     EXPECT_EQ(angular(0.01, R), angular(0.01, field_of(spec, as_complex)));
 }
 
+// The checks of its own, in order; the counts, the banner and the kinds of scalar and field
+// are the shared frame's (see test_spectral_frame.cpp).
 TEST(RVAngularSpectrum, Frame) {
-    const std::string banner =
-        "*****************************************************\n\n"
-        "\tRayvault for Matlab Optical Toolbox\n\n"
-        "\tRVAngularSpectrum propagates the field a distance using the exact transfer "
-        "function.\n\n"
-        "\tUSAGE:\n"
-        "\tFout = RVAngularSpectrum(z,Fin);\n\n"
-        "\twith:\n"
-        "\tz    = propagation distance\n"
-        "\tFin  = input field\n"
-        "\tFout = output field\n"
-        "*****************************************************\n\n";
     auto F = host::make_field({8, 1e-3, 1e-6, 0, 0});
     auto spherical = host::make_field({8, 1e-3, 1e-6, 0.5, 0});
     auto z = scalar(0.1);
@@ -279,20 +269,12 @@ TEST(RVAngularSpectrum, Frame) {
         int nlhs;
         std::vector<const mxArray*> in;
         const char* error;  // nullptr: no error
-        bool banner;
     };
     const Case cases[] = {
-        {1, {}, nullptr, true},
-        {1, {z.get()}, "expects two input arguments", true},
-        {0, {z.get(), F.get()}, "expects one output argument", true},
-        {2, {z.get(), F.get()}, "expects one output argument", true},
-        {1, {zc.get(), F.get()}, "Input must be real scalar.", false},
-        {1, {zv.get(), spherical.get()}, "Input must be real scalar.", false},
-        {1, {z.get(), not_field.get()}, "Input field is not a Rayvault field.", false},
-        {1,
-         {z.get(), spherical.get()},
-         "No spherical coordinates allowed. Use RVConvert first",
-         false},
+        {1, {zc.get(), F.get()}, "Input must be real scalar."},
+        {1, {zv.get(), spherical.get()}, "Input must be real scalar."},
+        {1, {z.get(), not_field.get()}, "Input field is not a Rayvault field."},
+        {1, {z.get(), spherical.get()}, "No spherical coordinates allowed. Use RVConvert first"},
     };
     for (const Case& c : cases) {
         auto r = call(RVAngularSpectrum, c.nlhs, c.in);
@@ -300,8 +282,8 @@ TEST(RVAngularSpectrum, Frame) {
         if (c.error) {
             EXPECT_EQ(r.error, c.error);
         }
-        EXPECT_EQ(r.printed, c.banner ? banner : "") << (c.error ? c.error : "no inputs");
-        if (c.error || c.in.empty()) {
+        EXPECT_EQ(r.printed, "") << (c.error ? c.error : "no error");
+        if (c.error) {
             EXPECT_EQ(r[0], nullptr);
         }
     }

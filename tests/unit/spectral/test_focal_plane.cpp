@@ -249,20 +249,9 @@ TEST(RVFocalPlane, ParameterBlockAndRealField) {
     EXPECT_EQ(host::real_part(R.get()), before);  // the input is untouched
 }
 
+// The checks of its own, in order; the counts, the banner and the kinds of scalar and field
+// are the shared frame's (see test_spectral_frame.cpp).
 TEST(RVFocalPlane, Frame) {
-    const std::string banner =
-        "*****************************************************\n\n"
-        "\tRayvault for Matlab Optical Toolbox\n\n"
-        "\tRVFocalPlane gives the field in the focal plane of a lens on a new grid.\n\n"
-        "\tUSAGE:\n"
-        "\tFout = RVFocalPlane(f,new_size,new_number,Fin);\n\n"
-        "\twith:\n"
-        "\tf          = focal length of the lens\n"
-        "\tnew_size   = size of the grid in the focal plane\n"
-        "\tnew_number = grid dimension in the focal plane\n"
-        "\tFin        = input field\n"
-        "\tFout       = output field\n"
-        "*****************************************************\n\n";
     auto F = host::make_field({8, 1e-3, 1e-6, 0, 0});
     auto spherical = host::make_field({8, 1e-3, 1e-6, -2.0, 0});
     auto f = scalar(0.1), zero = scalar(0.0), s = scalar(1e-4), n = scalar(16);
@@ -281,24 +270,20 @@ TEST(RVFocalPlane, Frame) {
         int nlhs;
         std::vector<const mxArray*> in;
         const char* error;  // nullptr: no error
-        bool banner;
     };
     const Case cases[] = {
-        {1, {}, nullptr, true},
-        {1, {f.get(), s.get(), F.get()}, "expects four input arguments", true},
-        {0, {f.get(), s.get(), n.get(), F.get()}, "expects one output argument", true},
-        {1, {zc.get(), s.get(), n.get(), F.get()}, kScalar, false},
-        {1, {f.get(), zc.get(), n.get(), F.get()}, kScalar, false},
-        {1, {f.get(), s.get(), sparse.get(), F.get()}, kScalar, false},
+        {1, {zc.get(), s.get(), n.get(), F.get()}, kScalar},
+        {1, {f.get(), zc.get(), n.get(), F.get()}, kScalar},
+        {1, {f.get(), s.get(), sparse.get(), F.get()}, kScalar},
         // the field's type before the scalar tests, these before its shape
-        {1, {zero.get(), s.get(), n.get(), text.get()}, kField, false},
-        {1, {zero.get(), s.get(), seven.get(), wrong_shape.get()}, kZeroF, false},
-        {1, {f.get(), s.get(), seven.get(), wrong_shape.get()}, kMinN, false},
-        {1, {f.get(), s.get(), negative.get(), F.get()}, kMinN, false},
-        {1, {f.get(), s.get(), n.get(), wrong_shape.get()}, kField, false},
-        {1, {f.get(), s.get(), n.get(), spherical.get()}, kSpherical, false},
-        {1, {f.get(), s.get(), huge.get(), F.get()}, "Not enough memory.", false},
-        {1, {nan.get(), s.get(), n.get(), F.get()}, nullptr, false},  // no range on f beyond 0
+        {1, {zero.get(), s.get(), n.get(), text.get()}, kField},
+        {1, {zero.get(), s.get(), seven.get(), wrong_shape.get()}, kZeroF},
+        {1, {f.get(), s.get(), seven.get(), wrong_shape.get()}, kMinN},
+        {1, {f.get(), s.get(), negative.get(), F.get()}, kMinN},
+        {1, {f.get(), s.get(), n.get(), wrong_shape.get()}, kField},
+        {1, {f.get(), s.get(), n.get(), spherical.get()}, kSpherical},
+        {1, {f.get(), s.get(), huge.get(), F.get()}, "Not enough memory."},
+        {1, {nan.get(), s.get(), n.get(), F.get()}, nullptr},  // no range on f beyond 0
     };
     for (const Case& c : cases) {
         auto r = call(RVFocalPlane, c.nlhs, c.in);
@@ -306,8 +291,8 @@ TEST(RVFocalPlane, Frame) {
         if (c.error) {
             EXPECT_EQ(r.error, c.error);
         }
-        EXPECT_EQ(r.printed, c.banner ? banner : "") << (c.error ? c.error : "no error");
-        if (c.error || c.in.empty()) {
+        EXPECT_EQ(r.printed, "") << (c.error ? c.error : "no error");
+        if (c.error) {
             EXPECT_EQ(r[0], nullptr);
         }
     }

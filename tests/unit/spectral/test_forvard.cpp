@@ -7,6 +7,7 @@
 #include "commands/spectral/spectral.hpp"
 #include "core/commands.hpp"
 #include "numerics/fft.hpp"
+#include "tests/support/command_harness.hpp"
 #include "tests/unit/spectral/spectral_test_util.hpp"
 
 namespace rv {
@@ -232,18 +233,19 @@ TEST(RVForvard, EngineFailureIsReported) {
     const long before = allocations_made();
     EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
     EXPECT_EQ(allocations_made() - before, 5);  // the five engine buffers, nothing else
-    for (long k = 1; k <= 5; ++k) {
-        fft_free();
-        fail_allocation_at(k);
-        testing::internal::CaptureStderr();
-        auto r = call(RVForvard, 1, {z.get(), F.get()});
-        const std::string err = testing::internal::GetCapturedStderr();
-        fail_allocation_at(0);
-        EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n") << k;
-        EXPECT_EQ(r.error, "FFT failed.") << k;
-        EXPECT_EQ(r[0], nullptr);
-    }
-    // and the next call succeeds with fresh buffers
+    // Each of them failing in turn (the next call succeeding with fresh buffers).
+    testing::FailureLoop loop;
+    loop.messages = {"FFT failed."};
+    const int failed = testing::expect_allocation_failures(
+        [&] {
+            ::testing::internal::CaptureStderr();
+            auto r = call(RVForvard, 1, {z.get(), F.get()});
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(err, r.raised ? "Error: fftradix() - insufficient memory.\n" : "");
+            return r;
+        },
+        loop);
+    EXPECT_EQ(failed, 5);
     EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
 }
 

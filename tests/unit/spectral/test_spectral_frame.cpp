@@ -1,87 +1,32 @@
-// The frame of the four spectral commands: counts, banners, scalar and field checks, in order.
+// The frame of the spectral commands: counts, banners, scalar and field checks, in order.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/commands.hpp"
-#include "host/local/local_host.hpp"
 #include "numerics/fft.hpp"
+#include "tests/support/command_harness.hpp"
 
 namespace rv {
 namespace {
 
 using host::call;
 using host::scalar;
+using testing::command_name;
+using testing::CommandFrame;
 
-struct Frame {
-    const char* name;
-    CommandFn fn;
-    int inputs;
-    const char* banner;
-    const char* input_msg;
-};
+INSTANTIATE_TEST_SUITE_P(Spectral, CommandFrame,
+                         ::testing::Values("RVForvard", "RVLensForvard", "RVConvert", "RVPipFFT",
+                                           "RVAngularSpectrum", "RVFocalPlane"),
+                         command_name);
 
-const Frame kFrames[] = {
-    {"RVForvard", RVForvard, 2,
-     "*****************************************************\n\n\tRayvault for Matlab Optical "
-     "Toolbox\n\n\tRVForvard propagates the field a distance using the FFT method.\n\n\tUSAGE:\n"
-     "\tFout = RVForvard(z,Fin);\n\n\twith:\n\tz    = propagation distance\n\tFin  = input "
-     "field\n\tFout = output field\n*****************************************************\n\n",
-     "expects two input arguments"},
-    {"RVLensForvard", RVLensForvard, 3,
-     "*****************************************************\n\n\tRayvault for Matlab Optical "
-     "Toolbox\n\n\tRVLensForvard propagates the field in spherical coordinates using the FFT "
-     "method.\n\n\tUSAGE:\n\tFout = RVLensForvard(f,z,Fin);\n\n\twith:\n\tf = the focal "
-     "distance of the lens that determines the curvature of the coordinate system\n\tz = "
-     "propagation distance\n\tFin  = input field\n\tFout = output "
-     "field\n*****************************************************\n\n",
-     "expects three input arguments"},
-    {"RVConvert", RVConvert, 1,
-     "*****************************************************\n\n\tRayvault for Matlab Optical "
-     "Toolbox\n\n\tRVConvert converts from spherical coordinates to normal coordinates.\n\n"
-     "\tUSAGE:\n\tFout = RVConvert(Fin);\n\n\twith:\n\tFin  = input field\n\tFout = output "
-     "field\n*****************************************************\n\n",
-     "expects one input argument"},
-    {"RVPipFFT", RVPipFFT, 2,
-     "*****************************************************\n\n\tRayvault for Matlab Optical "
-     "Toolbox\n\n\tPerforms a Fourier transform to the Field\n\n\tUSAGE:\n"
-     "\tFout=RVPipFFT(Dir,Fin);\n\n\twith:\n\tDir  = 1:  Forward transform\n\tDir  = -1: "
-     "Inverse transform\n\tFin  = input field\n\tFout = output "
-     "field\n*****************************************************\n\n",
-     "expects two input arguments"},
-};
+constexpr const char* kSpectral[] = {"RVForvard", "RVLensForvard", "RVConvert", "RVPipFFT"};
 
-// Valid arguments of each command: scalars 1, then the field last.
-std::vector<const mxArray*> args(const Frame& c, const mxArray* one, const mxArray* field) {
-    std::vector<const mxArray*> a(c.inputs - 1, one);
-    a.push_back(field);
+// The valid call of a spectral command (its scalars, then the field last) with the field
+// replaced.
+std::vector<const mxArray*> args(const testing::ValidCall& v, const mxArray* field) {
+    auto a = v.inputs();
+    a.back() = field;
     return a;
-}
-
-TEST(SpectralFrame, CountsAndBanners) {
-    auto one = scalar(1);
-    auto F = host::make_field({});
-    for (const Frame& c : kFrames) {
-        auto none = call(c.fn, 1, {});
-        EXPECT_FALSE(none.raised) << c.name;
-        EXPECT_EQ(none.printed, c.banner) << c.name;
-        EXPECT_EQ(none[0], nullptr);
-
-        auto extra = args(c, one.get(), F.get());
-        extra.push_back(one.get());
-        auto r = call(c.fn, 0, extra);  // the input count wins over the output count
-        EXPECT_EQ(r.error, c.input_msg) << c.name;
-        EXPECT_EQ(r.printed, c.banner) << c.name;
-
-        for (int nlhs : {0, 2}) {
-            auto o = call(c.fn, nlhs, args(c, one.get(), F.get()));
-            EXPECT_EQ(o.error, "expects one output argument") << c.name;
-            EXPECT_EQ(o.printed, c.banner) << c.name;
-        }
-        auto ok = call(c.fn, 1, args(c, one.get(), F.get()));
-        EXPECT_FALSE(ok.raised) << c.name << ": " << ok.error;
-        EXPECT_EQ(ok.printed, "") << c.name;
-    }
 }
 
 TEST(SpectralFrame, ScalarCheckComesBeforeTheFieldCheck) {
@@ -91,17 +36,18 @@ TEST(SpectralFrame, ScalarCheckComesBeforeTheFieldCheck) {
     auto one = scalar(1);
     auto F = host::make_field({});
     // first scalar of the commands that have one: refused before a bad field is looked at
-    for (const Frame& c : kFrames) {
-        if (c.inputs == 1) continue;
+    for (const char* name : kSpectral) {
+        const auto& c = testing::command(name);
+        const auto v = c.make(8);
+        if (c.scalars.empty()) continue;
         for (const mxArray* bad : {cplx.get(), vec.get()}) {
-            std::vector<const mxArray*> a(c.inputs - 1, one.get());
+            auto a = args(v, notfield.get());
             a[0] = bad;
-            a.push_back(notfield.get());
-            EXPECT_EQ(call(c.fn, 1, a).error, "Input must be real scalar.") << c.name;
+            EXPECT_EQ(call(c.fn, 1, a).error, "Input must be real scalar.") << name;
         }
-        EXPECT_EQ(call(c.fn, 1, args(c, one.get(), notfield.get())).error,
+        EXPECT_EQ(call(c.fn, 1, args(v, notfield.get())).error,
                   "Input field is not a Rayvault field.")
-            << c.name;
+            << name;
     }
     EXPECT_EQ(call(RVConvert, 1, {notfield.get()}).error, "Input field is not a Rayvault field.");
     // RVLensForvard does not check its z: a complex or non-scalar z passes, its first real part
@@ -114,21 +60,23 @@ TEST(SpectralFrame, ScalarCheckComesBeforeTheFieldCheck) {
     EXPECT_EQ(host::real_part(b[0]), host::real_part(ref[0]));
 }
 
+// Every allocation failing in turn, with the engine's buffers taken afresh and with them cached
+// from the call before: the memory message or the engine's, no output, nothing left behind.
 TEST(SpectralFrame, NoLeakOnAnyPath) {
     const long live = host::live_arrays();
-    auto one = scalar(1);
     auto F = host::make_field({});
-    for (const Frame& c : kFrames) {
-        for (long k = 1; k <= 8; ++k) {
-            fail_allocation_at(k);
-            auto r = call(c.fn, 1, args(c, one.get(), F.get()));
-            fail_allocation_at(0);
-            if (r.raised) {
-                EXPECT_EQ(r[0], nullptr) << c.name;
-            }
+    for (const char* name : kSpectral) {
+        SCOPED_TRACE(name);
+        const auto& c = testing::command(name);
+        const auto v = c.make(8);
+        for (bool fresh : {true, false}) {
+            testing::FailureLoop loop;
+            loop.messages = {kNoMemoryMsg, "FFT failed."};
+            loop.fresh_fft = fresh;
+            testing::expect_allocation_failures([&] { return call(c.fn, 1, args(v, F.get())); },
+                                                loop);
         }
     }
-    one.reset();
     F.reset();
     EXPECT_EQ(host::live_arrays(), live);
 }
@@ -150,9 +98,9 @@ TEST(SpectralFrame, FailedTransformIsReported) {
     for (const Case& c : cases) {
         fft_free();
         fail_allocation_at(c.first_engine_allocation);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         auto r = call(c.fn, 1, c.in);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         fail_allocation_at(0);
         EXPECT_EQ(err, "Error: fftradix() - insufficient memory.\n") << c.name;
         EXPECT_EQ(r.error, "FFT failed.") << c.name;
