@@ -68,8 +68,14 @@ bool spectral_transfer(double* re, double* im, int N, double size, double lambda
 //
 // The two divisions by N are made once, as 1/N^2 on the transfer factor, instead of as two
 // passes of their own over the grid: for a power-of-two N that gives the same bits.
+//
+// With `undersampled` given, the spectrum between the transforms is also read once (serially,
+// and only when the factor's largest phase step exceeds pi) for the share of its power in the
+// bins where the factor is undersampled (transfer_undersampled_fraction); the arithmetic of the
+// propagation is the same either way.
 int spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
-                       const double* in_im, double* wre, double* wim);
+                       const double* in_im, double* wre, double* wim,
+                       double* undersampled = nullptr);
 
 // The last step of a propagation over the real distance z: removes the checkerboard sign from
 // the work values, divides them by `divisor` and multiplies them by the plane-wave phase
