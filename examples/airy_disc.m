@@ -18,8 +18,11 @@ end
 lambda = 632.8e-9;  % wavelength [m]
 D = 2e-3;           % pupil diameter [m]
 f = 1.0;            % focal length [m]
-gridsize = 8e-3;    % grid side [m]
-N = 512;            % samples per side: the pupil spans 128 samples, the dark ring ~25
+% The grid must hold the light that the pupil's rim diffracts over f: on N samples the
+% steepest plane wave walks lambda f N / (2 gridsize) sideways, and it stays off the grid's
+% outer sixteenth (where it would wrap around) for gridsize^2 >= (8/7) lambda f N, 27 mm here.
+gridsize = 32e-3;   % grid side [m]
+N = 1024;           % samples per side: the pupil spans 64 samples, the dark ring ~12
 
 F = RVBegin(gridsize, lambda, N);
 F = RVCircAperture(D / 2, 0, 0, F);
@@ -54,7 +57,8 @@ fprintf('Airy first dark ring: %.4f mm, expected 1.22 lambda f / D = %.4f mm (%.
 png = fullfile(pngdir, 'airy_disc.png');
 fig = gallery_figure(1200, 540);
 if ~isempty(fig)
-    k = c - 128:c + 128;
+    m = round(2e-3 / dx);                               % samples in 2 mm
+    k = c - m:c + m;
     u = (k - c) * dx * 1e3;                             % [mm]
     gallery_image(fig, [80, 75, 470, 410], u, u, log10(max(I(k, k), 1e-4)), hot(256), ...
                   [-4, 0], 'log_{10} I / I_{peak}');
@@ -66,7 +70,7 @@ if ~isempty(fig)
     v = pi * D * r / (lambda * f);
     airy = (2 * besselj(1, v) ./ v).^2;
     airy(1) = 1;
-    k = c:c + 128;
+    k = c:c + m;
     semilogy(ax, 1e3 * r, airy, 'b-', (k - c) * dx * 1e3, max(I(c, k), 1e-6), 'ro', ...
              'markersize', 4);
     semilogy(ax, 1e3 * r_expected * [1, 1], [1e-5, 1.5], 'k--');
@@ -80,8 +84,8 @@ if ~isempty(fig)
     fprintf('Picture: %s\n', png);
 end
 
-% A pupil of 128 samples across is staircase-shaped; its effective diameter is within about
-% half a sample of D (0.4 %), which moves the ring by the same fraction.
+% A pupil of 64 samples across is staircase-shaped; its effective diameter is within about
+% half a sample of D (0.8 %), which moves the ring by the same fraction.
 tolerance = 1.0;  % percent
 if off > tolerance
     error('airy_disc: dark ring %.4f mm is %.2f %% from %.4f mm (tolerance %.1f %%)', ...

@@ -90,6 +90,8 @@ results = struct('NF', {}, 'L', {}, 'G', {}, 'transits', {}, 'loss', {}, 'ref', 
                  'phiref', {}, 'u', {}, 'map', {});
 failures = {};
 c = N / 2 + 1;      % the grid centre (1-based)
+% Light at the grid edge has passed the mirror's rim: the next mirror cuts it (the loss sought).
+sampling_warning = warning('off', 'rayvault:sampling');
 for NF = NFs
     L = a^2 / (lambda * NF);
     G = a * (1 + sqrt(1 + N / (2 * NF)));
@@ -172,6 +174,7 @@ for NF = NFs
                               'phiref', angle(u_line.' / u_line(1)), 'u', 1e3 * (m - c) * dx, ...
                               'map', abs(Em).^2 / max(abs(Em(:)).^2));
 end
+warning(sampling_warning);
 
 % Picture: the three modes on the mirror (top), and their intensity and phase along the radius
 % against the kernel's eigenfunction and the loss per transit during the iteration against

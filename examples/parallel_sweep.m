@@ -15,7 +15,7 @@
 % for a plane wave of unit intensity. It has its zeros where the pupil holds a whole number
 % of Fresnel-zone pairs as seen from the axis (x = n pi), and its peak lies slightly before
 % the focus (the focal shift of a low Fresnel number). The swept intensities must follow it
-% to within 1 % of the focal intensity (the pupil is 128 samples in radius; its staircase rim
+% to within 1 % of the focal intensity (the pupil is 64 samples in radius; its staircase rim
 % and the sampled propagation put the curve about 0.3 % off).
 %
 % Variables that may be set before running the script:
@@ -39,8 +39,12 @@ pkg load parallel
 lambda = 633e-9;    % wavelength [m]
 a = 2.5e-3;         % pupil radius [m]
 f = 0.5;            % focal length [m]
-gridsize = 10e-3;   % grid side [m]
-N = 512;            % samples per side: 128 per pupil radius
+% The grid holds the light that the pupil's rim diffracts: on N samples the steepest plane
+% wave walks lambda z N / (2 gridsize) sideways, and it stays off the grid's outer sixteenth
+% (where it would wrap around) up to the last plane for gridsize^2 >= (8/7) lambda z N,
+% 16 mm here.
+gridsize = 20e-3;   % grid side [m]
+N = 512;            % samples per side: 64 per pupil radius
 z = linspace(0.6 * f, 1.4 * f, 241);    % planes of the scan [m]
 tolerance = 0.01;   % of the intensity at the focus
 

@@ -21,7 +21,12 @@ a = 0.15e-3;        % slit width [m]
 d = 1.0e-3;         % slit separation, centre to centre [m]
 h = 3e-3;           % slit height [m]
 z = 1.0;            % distance to the screen [m]
-gridsize = 16e-3;   % grid side [m]: the envelope's first zeros lie at +-lambda z / a = 4.2 mm
+% The envelope's first zeros lie at +-lambda z / a = 4.2 mm, but the slits' edges diffract
+% farther: on N samples the steepest plane wave walks lambda z N / (2 gridsize) sideways, and
+% it stays off the grid's outer sixteenth (where it would wrap around) for
+% gridsize^2 >= (8/7) lambda z N, 27 mm here. On 32 mm the spacing (31.25 um) puts the slits'
+% centres at +-16 samples: their distance is d exactly (each slit 5 samples, 0.156 mm, wide).
+gridsize = 32e-3;   % grid side [m]
 N = 1024;
 
 F = RVBegin(gridsize, lambda, N);
@@ -55,7 +60,7 @@ png = fullfile(pngdir, 'young_double_slit.png');
 fig = gallery_figure(1300, 540);
 if ~isempty(fig)
     c = N / 2 + 1;
-    k = c - 256:c + 256;
+    k = c - round(4e-3 / dx):c + round(4e-3 / dx);
     u = (k - c) * dx * 1e3;                             % [mm]
     gallery_image(fig, [80, 75, 470, 410], u, u, sqrt(I(k, k) / max(max(I(k, k)))), ...
                   hot(256), [0, 1], '(I / I_{peak})^{1/2}');
@@ -63,7 +68,7 @@ if ~isempty(fig)
     ylabel('y [mm]');
     title(sprintf('Screen %g m behind the slits', z));
     ax = gallery_axes(fig, [700, 75, 560, 410]);
-    k = c - 288:c + 288;
+    k = c - round(4.5e-3 / dx):c + round(4.5e-3 / dx);
     xs = linspace(-4.5e-3, 4.5e-3, 4001);
     t = pi * a * xs / (lambda * z);
     envelope = (sin(t) ./ t).^2;

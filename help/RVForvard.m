@@ -15,6 +15,15 @@
 % 1.61 in a unit amplitude); now the two give back the input to 3e-15. Results for z >= 0 are
 % unchanged.
 %
+% Sampling: when the grid is too coarse or too small for the light, RVForvard warns with the
+% identifier rayvault:sampling, one line naming the quantity and a remedy: when more than 1e-3
+% of the spectral power lies in bins where the transfer function's phase steps by more than
+% pi to a neighbouring bin (that light moves farther than half the grid; use a larger N at
+% the same spacing, or RVFresnel), and when the propagation carries more than 1e-3 of the
+% power into the outer 1/16 of the grid, from where it wraps around (use a larger grid). The
+% warning comes after the result is complete and changes nothing in it;
+% warning('off', 'rayvault:sampling') silences it.
+%
 % Arguments:
 %   z     - propagation distance, in the unit of the grid size; any sign
 %   Fin   - the input field (from RVBegin or any other command)
@@ -23,20 +32,21 @@
 %   Fout  - the propagated field on the same grid
 %
 % Example:
-%   F = RVBegin(5e-3, 633e-9, 128);
+%   F = RVBegin(10e-3, 633e-9, 128);
 %   F = RVCircAperture(1e-3, 0, 0, F);
 %   F = RVForvard(0.5, F);
 %   I = RVIntensity(1, F);
 %
 % See also: RVFresnel, RVForward, RVLensForvard, RVPipFFT
 %           docs/conventions.md: axes, rotations, units and the phase convention
+%           docs/sampling.md: when the propagators warn about sampling, and why
 
 %!demo
 %! ## A 2 mm disc lit by a HeNe plane wave, 1 m behind: the Fresnel pattern of a circular hole.
-%! F = RVBegin (5e-3, 632.8e-9, 256);
+%! F = RVBegin (20e-3, 632.8e-9, 512);
 %! F = RVCircAperture (1e-3, 0, 0, F);
 %! F = RVForvard (1.0, F);
-%! x = ((0:255) - 128) * 5e-3 / 256 * 1e3;
+%! x = ((0:511) - 256) * 20e-3 / 512 * 1e3;
 %! imagesc (x, x, RVIntensity (1, F)); axis image xy; colorbar;
 %! xlabel ("x [mm]"); ylabel ("y [mm]"); title ("RVForvard: a 2 mm disc after 1 m");
 

@@ -19,6 +19,14 @@
 % Gaussian beam taken from 256 to 64 samples lost 2.4 % of its power (now 0.1 %), and a
 % beam centred 0.600 mm off the axis came out at 0.593 mm (now 0.600 mm).
 %
+% Sampling: RVForward warns with the identifier rayvault:sampling when the output spacing
+% NewSize/NewNumber does not resolve the diffraction pattern: light that leaves the input
+% within |x| <= A (the extent that holds all but 1e-3 of its power) makes fringes up to the
+% local frequency (X + A) / (lambda z) at the output's outermost sample X, which the spacing
+% resolves only up to lambda z / (2 (X + A)). The line names the NewNumber that is needed (or
+% a smaller NewSize). The warning comes after the result is complete and changes nothing in
+% it; warning('off', 'rayvault:sampling') silences it.
+%
 % Arguments:
 %   z         - propagation distance (same length unit as the grid size); z = 0 copies the
 %               input sample whose cell holds each output point
@@ -32,8 +40,9 @@
 % Example:
 %   F = RVBegin(2e-3, 633e-9, 32);
 %   F = RVCircAperture(0.5e-3, 0, 0, F);
-%   F = RVForward(0.2, 3e-3, 24, F);
+%   F = RVForward(0.2, 3e-3, 96, F);
 %   I = RVIntensity(1, F);
 %
 % See also: RVFresnel, RVForvard, RVInterpol
 %           docs/conventions.md: axes, rotations, units and the phase convention
+%           docs/sampling.md: when the propagators warn about sampling, and why

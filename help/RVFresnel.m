@@ -21,6 +21,15 @@
 % 4 samples kept 49 % of its modulation at z = 0.1 um (now 101 %, its exact Fresnel ripples
 % included), and a per-sample random phase kept 25 % of its power after 1 cm (now 98 %).
 %
+% Sampling: RVFresnel warns with the identifier rayvault:sampling, one line naming the
+% quantity and a remedy, when the kernel's chirp is undersampled at the window edge
+% (z < 2 (N - 1) (size/N)^2 / lambda) and more than 1e-3 of the power goes into the aliased
+% orders of the cell-wise field that land in the window (use a larger z, a larger N on this
+% grid, or RVForvard), and when the propagation carries more than 1e-3 of the power into the
+% outer 1/16 of the grid, beyond which the window cuts the light off (use a larger grid). The
+% warning comes after the result is complete and changes nothing in it;
+% warning('off', 'rayvault:sampling') silences it.
+%
 % Arguments:
 %   z    - propagation distance, larger than zero (same length unit as the grid size)
 %   Fin  - the input field (from RVBegin or any other command)
@@ -30,9 +39,10 @@
 %
 % Example:
 %   F = RVBegin(2e-3, 633e-9, 64);
-%   F = RVCircAperture(0.4e-3, 0, 0, F);
-%   F = RVFresnel(0.1, F);
+%   F = RVGaussAperture(0.3e-3, 0, 0, 1, F);
+%   F = RVFresnel(0.2, F);
 %   I = RVIntensity(1, F);
 %
 % See also: RVForvard, RVLensFresnel, RVForward
 %           docs/conventions.md: axes, rotations, units and the phase convention
+%           docs/sampling.md: when the propagators warn about sampling, and why

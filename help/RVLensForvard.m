@@ -41,6 +41,16 @@
 % focus, now on it. After RVConvert and times exp(i k z), the result differed from RVLens and
 % RVForvard by up to 1.7 times the peak amplitude, now by less than 1e-5 of it.
 %
+% Sampling: RVLensForvard warns with the identifier rayvault:sampling, one line naming the
+% quantity and a remedy, when the transfer function over the equivalent distance
+% z1 = z f1 / (f1 - z) is undersampled where more than 1e-3 of the spectral power lies (as
+% for RVForvard), when the propagation carries more than 1e-3 of the power into the outer
+% 1/16 of the new grid, and when the new grid spans fewer than 4 diffraction-limited spot
+% radii lambda |z| / (pi W0) of the beam (W0 its second-moment radius at the input): the line
+% then names the plane f1 - z up to which the grid holds the spot, or suggests giving part of
+% the lens to RVLens. The warning comes after the result is complete and changes nothing in
+% it; warning('off', 'rayvault:sampling') silences it.
+%
 % Arguments:
 %   f     - focal length of the lens, in the unit of the grid size; positive converges
 %   z     - propagation distance, in the same unit; any sign
@@ -50,14 +60,15 @@
 %   Fout  - the propagated field in spherical coordinates, with its new grid size
 %
 % Example:
-%   F = RVBegin(5e-3, 633e-9, 128);
-%   F = RVCircAperture(2e-3, 0, 0, F);
+%   F = RVBegin(10e-3, 633e-9, 128);
+%   F = RVGaussAperture(1e-3, 0, 0, 1, F);
 %   F = RVLensForvard(1, 0.9, F);
 %   F = RVConvert(F);
 %   I = RVIntensity(1, F);
 %
 % See also: RVConvert, RVLensFresnel, RVForvard, RVLens
 %           docs/conventions.md: axes, rotations, units and the phase convention
+%           docs/sampling.md: when the propagators warn about sampling, and why
 
 %!error <Cannot propagate to the focus itself>
 %! ## a flat field counts as curved with the radius R = 1e7 size^2 / lambda: f1 = R f / (R + f)

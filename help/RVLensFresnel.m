@@ -21,6 +21,15 @@
 % 0.06 %. In the gallery's Gaussian focus (examples/gaussian_focus.m) the waist was 0.76 %
 % too wide and 0.051 Rayleigh ranges too far; it is now 0.29 % and 0.001 Rayleigh ranges off.
 %
+% Sampling: RVLensFresnel warns with the identifier rayvault:sampling, one line naming the
+% quantity and a remedy, when the kernel's chirp over the equivalent distance z1 is
+% undersampled at the window edge and more than 1e-3 of the power goes into aliased orders
+% that land in the window (as for RVFresnel; use a larger N or RVLensForvard), when the
+% propagation carries more than 1e-3 of the power into the outer 1/16 of the grid, and when
+% the new grid spans fewer than 4 diffraction-limited spot radii lambda z / (pi W0) of the
+% beam (W0 its second-moment radius at the input). The warning comes after the result is
+% complete and changes nothing in it; warning('off', 'rayvault:sampling') silences it.
+%
 % Arguments:
 %   f    - focal distance of the lens that sets the curvature of the coordinate system
 %          (negative for a diverging lens; same length unit as the grid size)
@@ -39,3 +48,4 @@
 %
 % See also: RVConvert, RVFresnel, RVLensForvard, RVLens
 %           docs/conventions.md: axes, rotations, units and the phase convention
+%           docs/sampling.md: when the propagators warn about sampling, and why

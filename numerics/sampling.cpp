@@ -2,11 +2,15 @@
 #include "numerics/sampling.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
+
+#include "numerics/parallel.hpp"
 
 namespace rv {
 
@@ -28,6 +32,44 @@ inline double row_power(const double* re, const double* im, std::size_t row, int
 }
 
 inline bool usable(const SampledGrid& g) { return g.N > 0 && g.re != nullptr; }
+
+// Samples in one chunk of rows of a pass: enough to outweigh handing the chunk to a thread.
+// Grids of up to 128 x 128 stay on the calling thread.
+constexpr std::size_t kPassSamples = std::size_t{1} << 14;
+
+// K sums over the rows [0, rows) of `width` samples each: row(r, sums) adds row r's terms to
+// sums. The rows go in chunks whose size follows from the width alone; each chunk adds its rows
+// in order into a slot of its own, and the slots are added in chunk order, so the sums are the
+// same bits for every thread count. Without room for the slots the chunks run one after the
+// other on the calling thread, with the same arithmetic.
+template <int K, class Row>
+std::array<double, K> sum_rows(std::size_t rows, std::size_t width, Row&& row) {
+    using Sums = std::array<double, K>;
+    const std::size_t grain = width == 0 || width >= kPassSamples ? 1 : kPassSamples / width;
+    const std::size_t chunks = chunk_count(rows, grain);
+    auto chunk = [&](std::size_t begin, std::size_t end) {
+        Sums s{};
+        for (std::size_t r = begin; r < end; ++r) row(r, s);
+        return s;
+    };
+    Sums total{};
+    auto add = [&total](const Sums& s) {
+        for (int k = 0; k < K; ++k) total[k] += s[k];
+    };
+    std::unique_ptr<Sums[]> slots(chunks > 1 ? new (std::nothrow) Sums[chunks] : nullptr);
+    if (!slots) {
+        for (std::size_t c = 0; c < chunks; ++c)
+            add(chunk(c * grain, std::min(rows, (c + 1) * grain)));
+        return total;
+    }
+    parallel_for(rows, grain, parallel_workers(rows, grain),
+                 [&](std::size_t begin, std::size_t end, int) {
+                     slots[begin / grain] = chunk(begin, end);
+                     return true;
+                 });
+    for (std::size_t c = 0; c < chunks; ++c) add(slots[c]);
+    return total;
+}
 
 // Frequency index of storage index k along one axis of the spectrum the transfer step sees.
 double axis_frequency(int N, int k, bool inner) {
@@ -61,6 +103,13 @@ double inverse_square_sum(double a, double K) {
     if (!(K >= 1)) return 0;
     const double head = trigamma(1 + a);
     return K > 1e15 ? head : head - trigamma(std::floor(K) + 1 + a);
+}
+
+// a * b into out unless it overflows.
+bool checked_product(std::size_t a, std::size_t b, std::size_t& out) {
+    if (a != 0 && b > static_cast<std::size_t>(-1) / a) return false;
+    out = a * b;
+    return true;
 }
 
 // Smallest count not below x, forgiving the rounding of x (as a double, so that any size fits).
@@ -185,19 +234,24 @@ BandPower band_power(const SampledGrid& g) {
     if (!usable(g)) return p;
     const int N = g.N;
     const int b = border_width(N);
-    for (int i = 0; i < N; ++i) {
-        const std::size_t row = static_cast<std::size_t>(i) * static_cast<std::size_t>(N);
+    const std::size_t n = static_cast<std::size_t>(N);
+    const bool known = g.power >= 0;  // the band alone is read
+    const auto sums = sum_rows<2>(n, n, [&](std::size_t r, std::array<double, 2>& s) {
+        const int i = static_cast<int>(r);
+        const std::size_t row = r * n;
         if (i < b || i >= N - b) {
-            const double s = row_power(g.re, g.im, row, 0, N);
-            p.total += s;
-            p.border += s;
+            const double all = row_power(g.re, g.im, row, 0, N);
+            s[0] += all;
+            s[1] += all;
         } else {
             const double left = row_power(g.re, g.im, row, 0, b);
             const double right = row_power(g.re, g.im, row, N - b, N);
-            p.total += left + row_power(g.re, g.im, row, b, N - b) + right;
-            p.border += left + right;
+            if (!known) s[0] += left + row_power(g.re, g.im, row, b, N - b) + right;
+            s[1] += left + right;
         }
-    }
+    });
+    p.total = known ? g.power : sums[0];
+    p.border = sums[1];
     return p;
 }
 
@@ -213,8 +267,10 @@ double transfer_step_max(int N, double size, double lambda, double z) {
     return lambda * std::fabs(z) * (N - 1) / (size * size);
 }
 
-double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z) {
+double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z,
+                                      double* power) {
     const SampledGrid& s = spectrum;
+    if (power) *power = -1;
     if (!usable(s) || !(transfer_step_max(s.N, s.size, lambda, z) > 1)) return 0;
     const int N = s.N;
     const double h = lambda * std::fabs(z);
@@ -222,21 +278,21 @@ double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda
     std::unique_ptr<bool[]> inner(new (std::nothrow) bool[static_cast<std::size_t>(N)]);
     if (!inner) return 0;
     for (int q = 0; q < N; ++q) inner[q] = h * axis_step(N, q, true) > limit;
-    double total = 0, part = 0;
-    for (int p = 0; p < N; ++p) {
-        const bool outer = h * axis_step(N, p, false) > limit;
-        const std::size_t row = static_cast<std::size_t>(p) * static_cast<std::size_t>(N);
+    const std::size_t n = static_cast<std::size_t>(N);
+    const auto sums = sum_rows<2>(n, n, [&](std::size_t p, std::array<double, 2>& t) {
+        const bool outer = h * axis_step(N, static_cast<int>(p), false) > limit;
+        const std::size_t row = p * n;
         for (int q = 0; q < N; ++q) {
             const double w = power_at(s.re, s.im, row + static_cast<std::size_t>(q));
-            total += w;
-            if (outer || inner[q]) part += w;
+            t[0] += w;
+            if (outer || inner[q]) t[1] += w;
         }
-    }
-    return total > 0 ? part / total : 0.0;
+    });
+    if (power) *power = sums[0];
+    return sums[0] > 0 ? sums[1] / sums[0] : 0.0;
 }
 
-// ---- the convolution kernel
-// ----------------------------------------------------------------------
+// ---- the convolution kernel --------------------------------------------------------------------
 
 double chirp_edge_ratio(int N, double size, double lambda, double z) {
     const double d = size / N;
@@ -267,16 +323,16 @@ double convolution_ghost_fraction(int N, const double* re, const double* im, dou
     if (!g) return 0;
     for (int a = 0; a < M; ++a)
         g[a] = ghost_weight(static_cast<double>(a < N ? a : a - M) / M, reach);
-    double total = 0, part = 0;
-    for (int a = 0; a < M; ++a) {
-        const std::size_t row = static_cast<std::size_t>(a) * static_cast<std::size_t>(M);
-        for (int b = 0; b < M; ++b) {
-            const double w = power_at(re, im, row + static_cast<std::size_t>(b));
-            total += w;
-            part += w * (g[a] + g[b]);
+    const std::size_t m = static_cast<std::size_t>(M);
+    const auto sums = sum_rows<2>(m, m, [&](std::size_t a, std::array<double, 2>& t) {
+        const std::size_t row = a * m;
+        for (std::size_t b = 0; b < m; ++b) {
+            const double w = power_at(re, im, row + b);
+            t[0] += w;
+            t[1] += w * (g[a] + g[b]);
         }
-    }
-    return total > 0 ? part / total : 0.0;
+    });
+    return sums[0] > 0 ? sums[1] / sums[0] : 0.0;
 }
 
 // ---- lens propagators ---------------------------------------------------------------------------
@@ -285,11 +341,11 @@ double beam_radius(const SampledGrid& g) {
     if (!usable(g)) return 0;
     const int N = g.N;
     const int c = N / 2;
-    double P = 0, sx = 0, sxx = 0, sy = 0, syy = 0;
-    std::size_t k = 0;
-    for (int i = 0; i < N; ++i) {
-        const double x = i - c;
+    const std::size_t n = static_cast<std::size_t>(N);
+    const auto m = sum_rows<5>(n, n, [&](std::size_t i, std::array<double, 5>& t) {
+        const double x = static_cast<double>(i) - c;
         double row = 0, ry = 0, ryy = 0;
+        std::size_t k = i * n;
         for (int j = 0; j < N; ++j, ++k) {
             const double y = j - c;
             const double w = power_at(g.re, g.im, k);
@@ -297,12 +353,13 @@ double beam_radius(const SampledGrid& g) {
             ry += w * y;
             ryy += w * y * y;
         }
-        P += row;
-        sx += row * x;
-        sxx += row * x * x;
-        sy += ry;
-        syy += ryy;
-    }
+        t[0] += row;
+        t[1] += row * x;
+        t[2] += row * x * x;
+        t[3] += ry;
+        t[4] += ryy;
+    });
+    const double P = m[0], sx = m[1], sxx = m[2], sy = m[3], syy = m[4];
     if (!(P > 0)) return 0;
     const double mx = sx / P, my = sy / P;
     const double vx = sxx / P - mx * mx, vy = syy / P - my * my;
@@ -320,30 +377,47 @@ double light_extent(const SampledGrid& g) {
     if (!usable(g)) return 0;
     const int N = g.N;
     const int c = N / 2;
-    const double total = band_power(g).total;
-    if (!(total > 0)) return 0;
-    // Power of the frame of samples with max(|i - c|, |j - c|) = r.
-    auto frame = [&](int r) {
-        double s = 0;
-        const int lo = std::max(0, c - r), hi = std::min(N - 1, c + r);
-        for (int i : {c - r, c + r}) {
-            if (i >= 0 && i < N)
-                s += row_power(g.re, g.im, static_cast<std::size_t>(i) * N, lo, hi + 1);
-            if (r == 0) break;  // one row, the centre's
+    const int rings = std::max(c, N - 1 - c) + 1;
+    const std::size_t nr = static_cast<std::size_t>(rings);
+    // Power of each frame of samples with max(|i - c|, |j - c|) = r, summed per chunk of rows in
+    // one pass. The chunks follow from N alone (at most kExtentChunks of them, so that their
+    // frames stay a few N doubles) and are added in order: the same bits for every thread count.
+    constexpr std::size_t kExtentChunks = 32;
+    const std::size_t n = static_cast<std::size_t>(N);
+    const std::size_t grain = std::max<std::size_t>(chunk_count(n, kExtentChunks),
+                                                    n >= kPassSamples ? 1 : kPassSamples / n);
+    const std::size_t chunks = chunk_count(n, grain);
+    std::size_t slots = 0;
+    if (!checked_product(chunks, nr, slots)) return 0;
+    std::unique_ptr<double[]> frames(new (std::nothrow) double[slots]());
+    if (!frames) return 0;
+    auto chunk = [&](std::size_t begin, std::size_t end) {
+        double* f = frames.get() + (begin / grain) * nr;
+        for (std::size_t i = begin; i < end; ++i) {
+            const int di = std::abs(static_cast<int>(i) - c);
+            const std::size_t row = i * n;
+            for (int j = 0; j < N; ++j) {
+                const int r = std::max(di, std::abs(j - c));
+                f[r] += power_at(g.re, g.im, row + static_cast<std::size_t>(j));
+            }
         }
-        for (int i = std::max(0, c - r + 1); i <= std::min(N - 1, c + r - 1); ++i) {
-            const std::size_t row = static_cast<std::size_t>(i) * N;
-            if (c - r >= 0) s += power_at(g.re, g.im, row + static_cast<std::size_t>(c - r));
-            if (c + r < N) s += power_at(g.re, g.im, row + static_cast<std::size_t>(c + r));
-        }
-        return s;
+        return true;
     };
+    parallel_for(n, grain, parallel_workers(n, grain),
+                 [&](std::size_t begin, std::size_t end, int) { return chunk(begin, end); });
+    std::unique_ptr<double[]> frame(new (std::nothrow) double[nr]());
+    if (!frame) return 0;
+    double total = 0;
+    for (std::size_t k = 0; k < chunks; ++k)
+        for (std::size_t r = 0; r < nr; ++r) frame[r] += frames[k * nr + r];
+    for (std::size_t r = 0; r < nr; ++r) total += frame[r];
+    if (!(total > 0)) return 0;
     // Peel frames from the outside while what they hold stays within the allowance.
     const double allowed = kSamplingPowerLimit * total;
     double outside = 0;
-    int r = std::max(c, N - 1 - c);
+    int r = rings - 1;
     while (r > 0) {
-        const double s = frame(r);
+        const double s = frame[static_cast<std::size_t>(r)];
         if (outside + s > allowed) break;
         outside += s;
         --r;

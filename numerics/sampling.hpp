@@ -4,7 +4,9 @@
 // Fields are N x N samples in the field record's layout (sample (i, j) at i*N + j, x from the
 // outer index i, x_i = (i - N div 2) * size / N); an imaginary part may be null (all zero).
 // Every function tolerates zero, infinite and not-a-number inputs: a quantity that cannot be
-// evaluated never fires a criterion.
+// evaluated never fires a criterion. A pass over a grid runs on the thread pool in chunks of
+// rows fixed by the grid alone, whose partial sums are added in chunk order: every function
+// gives the same bits for every thread count.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,9 @@ struct SampledGrid {
     double size = 0;
     const double* re = nullptr;
     const double* im = nullptr;  // may be null
+    // The sum of |sample|^2 when the caller knows it already (by Parseval, or because a
+    // propagation keeps the power); negative or not-a-number: summed where it is needed.
+    double power = -1;
 };
 
 // ---- light at the grid edge ---------------------------------------------------------------------
@@ -34,7 +39,8 @@ struct SampledGrid {
 int border_width(int N);
 
 // Total power of the samples and the part of it in the border band: samples with i or j below
-// border_width(N) or at least N - border_width(N). One pass, each sample read once.
+// border_width(N) or at least N - border_width(N). One pass, each sample read once; with the
+// grid's power known, the band's samples alone are read and total is that power.
 struct BandPower {
     double total = 0;
     double border = 0;
@@ -44,10 +50,9 @@ BandPower band_power(const SampledGrid& g);
 // border / total; 0 for a grid without a band (N < 16) or without power.
 double border_fraction(const SampledGrid& g);
 
-// ---- RVForvard and RVLensForvard: the transfer factor
-// --------------------------------------------- Largest phase step, in units of pi, of the transfer
-// factor exp(-i pi lambda z (fx^2 + fy^2)) between neighbouring bins of the N x N spectrum: lambda
-// |z| (N - 1) / size^2.
+// ---- RVForvard and RVLensForvard: the transfer factor -------------------------------------------
+// Largest phase step, in units of pi, of the transfer factor exp(-i pi lambda z (fx^2 + fy^2))
+// between neighbouring bins of the N x N spectrum: lambda |z| (N - 1) / size^2.
 double transfer_step_max(int N, double size, double lambda, double z);
 
 // Share of the spectral power in the bins whose phase step to a neighbouring bin (along either
@@ -55,13 +60,15 @@ double transfer_step_max(int N, double size, double lambda, double z);
 // step sees it after the checkerboard sign and the forward transform: for even N bin (p, q)
 // holds frequencies (p - N/2, q - N/2) / size; for odd N the outer axis is in natural order (p,
 // or p - N past the middle) and the inner one is q - N/2 (half-integers). Reads nothing when
-// transfer_step_max is at most 1.
-double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z);
+// transfer_step_max is at most 1. With `power` given, it receives the sum of the spectrum's
+// |bin|^2, or -1 when nothing was read.
+double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z,
+                                      double* power = nullptr);
 
-// ---- RVFresnel and RVLensFresnel: the convolution kernel
-// ------------------------------------------ Local frequency x / (lambda z) of the kernel's chirp
-// at the window edge x = (N - 1) d, d = size/N, relative to the grid's limit 1 / (2 d): 2 (N - 1)
-// d^2 / (lambda z). Above 1 the chirp is undersampled at the window edge.
+// ---- RVFresnel and RVLensFresnel: the convolution kernel ----------------------------------------
+// Local frequency x / (lambda z) of the kernel's chirp at the window edge x = (N - 1) d,
+// d = size/N, relative to the grid's limit 1 / (2 d): 2 (N - 1) d^2 / (lambda z). Above 1 the
+// chirp is undersampled at the window edge.
 double chirp_edge_ratio(int N, double size, double lambda, double z);
 
 // Power of the kernel's ghosts along one axis, relative to the light of frequency u / d
@@ -93,7 +100,7 @@ double spot_radius(double W0, double lambda, double z);
 // ---- RVForward: the output spacing
 // --------------------------------------------------------------- Largest |x| or |y| (grid
 // coordinates, spacing size/N) of the samples that hold all but kSamplingPowerLimit of the power; 0
-// without power.
+// without power, or when the few N doubles of its frame sums cannot be had.
 double light_extent(const SampledGrid& g);
 
 // Largest output spacing d' that samples the diffraction pattern at distance z on the new grid
@@ -102,9 +109,8 @@ double light_extent(const SampledGrid& g);
 double forward_spacing_limit(int new_number, double new_size, double extent, double lambda,
                              double z);
 
-// ---- what a propagator reports
-// --------------------------------------------------------------------- Lines of advice, each
-// "RVName: quantity; remedy", at most kSamplingMaxLines.
+// ---- what a propagator reports ------------------------------------------------------------------
+// Lines of advice, each "RVName: quantity; remedy", at most kSamplingMaxLines.
 struct SamplingReport {
     int count = 0;
     char text[kSamplingMaxLines][kSamplingTextSize] = {};

@@ -10,7 +10,9 @@
 #
 # build-dir defaults to build/ in the source tree, output-dir to <build-dir>/gallery. Prints
 # what each experiment checks and the list of pictures; exits non-zero if any experiment
-# fails (a physics number out of tolerance, or an error).
+# fails (a physics number out of tolerance, or an error). With RV_SAMPLING_WARNINGS=error in
+# the environment a sampling warning of a propagator (identifier rayvault:sampling) is an
+# error too: every experiment of the gallery is sampled well enough to run without one.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -44,6 +46,9 @@ for script in "$root"/examples/*.m; do
     log="$out/$name.log"
     start=$(date +%s)
     code="addpath('$(quote "$build/mex")'); outdir = '$(quote "$out")';"
+    if [ "${RV_SAMPLING_WARNINGS:-}" = error ]; then
+        code="$code warning('error', 'rayvault:sampling');"
+    fi
     code="$code run('$(quote "$script")');"
     (cd "$out" && "${runner[@]}" "${octave[@]}" --eval "$code") > "$log" 2>&1
     status=$?

@@ -3,6 +3,7 @@
 
 #include "commands/convolution/fresnel_convolve.hpp"
 #include "core/commands.hpp"
+#include "core/warnings.hpp"
 
 namespace rv {
 
@@ -45,8 +46,14 @@ Message RVFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     OutputFactor factor;
     factor.cos_kz = std::cos(kz);
     factor.sin_kz = std::sin(kz);
-    if (!fresnel_convolve(in, z, factor, out)) return interrupted_or(kNoMemoryMsg);
+    double ghost = 0;
+    if (!fresnel_convolve(in, z, factor, out, &ghost)) return interrupted_or(kNoMemoryMsg);
     write_params(out, carried_params(in));
+    // The advice reads the finished samples and changes none of them.
+    SamplingReport report;
+    check_fresnel(SampledGrid{in.N, in.size, in.re, in.im},
+                  SampledGrid{out.N, in.size, out.re, out.im}, in.lambda, z, ghost, report);
+    warn_sampling(report);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "commands/convolution/fresnel_convolve.hpp"
 #include "core/commands.hpp"
+#include "core/warnings.hpp"
 
 namespace rv {
 
@@ -80,12 +81,19 @@ Message RVLensFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     factor.cos_kz = std::cos(kz);
     factor.sin_kz = std::sin(kz);
     factor.divisor = g.w;
-    if (!fresnel_convolve(in, g.z1, factor, out)) return interrupted_or(kNoMemoryMsg);
+    double ghost = 0;
+    if (!fresnel_convolve(in, g.z1, factor, out, &ghost)) return interrupted_or(kNoMemoryMsg);
 
     Params p = carried_params(in);
     p.size = in.size * g.w;
     p.curvature = -1.0 / (z - g.F);
     write_params(out, p);
+    // The advice reads the finished samples and changes none of them.
+    SamplingReport report;
+    check_lens_fresnel(SampledGrid{in.N, in.size, in.re, in.im},
+                       SampledGrid{out.N, p.size, out.re, out.im}, in.lambda,
+                       LensPath{g.F, z, g.z1}, ghost, report);
+    warn_sampling(report);
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "numerics/fft.hpp"
 #include "numerics/fresnel.hpp"
 #include "numerics/parallel.hpp"
+#include "numerics/sampling.hpp"
 
 namespace rv {
 
@@ -40,7 +41,8 @@ bool for_rows(std::size_t rows, std::size_t width, Row&& row,
 
 }  // namespace
 
-bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out) {
+bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out,
+                      double* ghost) {
     const int N = in.N;
     const int M = 2 * N;
     const std::size_t Ns = static_cast<std::size_t>(N);
@@ -110,6 +112,14 @@ bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, con
     // transformed back undivided, is the convolution.
     const int dims[2] = {M, M};
     if (fftn(1, dims, kr, ki, 1, 0) != 0 || fftn(2, dims, fr, fi, 1, M) != 0) return false;
+    if (ghost) {
+        // The extent of the light is needed only where ghosts can land in the window at all.
+        *ghost = 0;
+        if (chirp_edge_ratio(N, in.size, in.lambda, z) > 1) {
+            const double extent = light_extent(SampledGrid{N, in.size, in.re, in.im});
+            *ghost = convolution_ghost_fraction(N, fr, fi, in.size, in.lambda, z, extent);
+        }
+    }
     const double scale = 0.5 / M;  // -(i/2) / M = -i * scale
     if (!for_rows(Ms, Ms, [&](std::size_t a) {
             // A = -(i/2) / M * k^(a)

@@ -21,6 +21,12 @@ struct OutputFactor {
 // passes over the grid run on the thread pool with the same result for every thread count.
 // Asks for an interrupt between its passes and transforms, and between the chunks of a pass.
 // Returns false when work memory is short or an interrupt is pending.
-bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out);
+//
+// With `ghost` given, the padded spectrum is also read once after its transform (serially, and
+// only when the kernel's chirp is undersampled at the window edge) for the share of the power
+// that the kernel's aliased orders carry into the window (convolution_ghost_fraction, with the
+// extent of the input's light); the arithmetic of the result is the same either way.
+bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out,
+                      double* ghost = nullptr);
 
 }  // namespace rv

@@ -6,6 +6,7 @@
 
 #include "commands/direct/forward_integral.hpp"
 #include "core/commands.hpp"
+#include "core/warnings.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/fresnel.hpp"
 #include "numerics/parallel.hpp"
@@ -146,6 +147,11 @@ Message RVForward(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     Params p = carried_params(in);
     p.size = new_size;
     write_params(out, p);
+    // The advice reads the input and the new grid's geometry, never the result.
+    SamplingReport report;
+    check_forward(SampledGrid{in.N, in.size, in.re, in.im}, new_number, new_size, in.lambda, z,
+                  report);
+    warn_sampling(report);
     return nullptr;
 }
 

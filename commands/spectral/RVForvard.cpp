@@ -2,6 +2,7 @@
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
+#include "core/warnings.hpp"
 
 namespace rv {
 
@@ -28,8 +29,8 @@ constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects on
 // output's own sample arrays serve as the work arrays, so nothing is allocated but the engine's
 // buffers. Returns 0, or -1 when the FFT engine failed or the interrupt stopped it.
 int forvard(int N, double size, double lambda, double z, const double* in_re, const double* in_im,
-            double* out_re, double* out_im) {
-    if (spectral_propagate(N, size, lambda, z, in_re, in_im, out_re, out_im) != 0) return -1;
+            double* out_re, double* out_im, TransferAudit* audit) {
+    if (spectral_propagate(N, size, lambda, z, in_re, in_im, out_re, out_im, audit) != 0) return -1;
     return spectral_finish(N, lambda, z, 1.0, false, out_re, out_im, out_re, out_im) ? 0 : -1;
 }
 
@@ -40,9 +41,18 @@ Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const double z = v[0];
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-    if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im) != 0)
+    TransferAudit audit;
+    if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im, &audit) != 0)
         return interrupted_or(kFftFailedMsg);
     write_params(out, carried_params(in));
+    // The advice reads the finished samples and changes none of them. Where the spectrum gave
+    // the power, the two border bands alone are read.
+    SamplingReport report;
+    const double P = audit.input_power;
+    check_forvard(SampledGrid{in.N, in.size, in.re, in.im, P},
+                  SampledGrid{out.N, in.size, out.re, out.im, P}, in.lambda, z, audit.undersampled,
+                  report);
+    warn_sampling(report);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
+#include "core/warnings.hpp"
 #include "numerics/fft.hpp"
 
 namespace rv {
@@ -48,8 +49,9 @@ LensGeometry lens_geometry(double f, double z, double size, double lambda, doubl
 }
 
 int lens_forvard(int N, double size, double lambda, const LensGeometry& g, const double* in_re,
-                 const double* in_im, double* wre, double* wim, double* out_re, double* out_im) {
-    if (spectral_propagate(N, size, lambda, g.z1, in_re, in_im, wre, wim) != 0) return -1;
+                 const double* in_im, double* wre, double* wim, double* out_re, double* out_im,
+                 TransferAudit* audit) {
+    if (spectral_propagate(N, size, lambda, g.z1, in_re, in_im, wre, wim, audit) != 0) return -1;
     // u(x, z) = v(x / Cs, z1) / Cs with v propagated over z1 on the input grid, the spherical
     // phase left to the curvature: x / Cs reverses x behind a focus, and the division keeps the
     // power and gives the phase jump of pi there. Unlike RVForvard and RVLensFresnel this
@@ -79,12 +81,23 @@ Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
 
     const WorkPair w = work_pair(in.samples());
     if (!w.block) return kNoMemoryMsg;
-    if (lens_forvard(in.N, in.size, in.lambda, g, in.re, in.im, w.re, w.im, out.re, out.im) != 0)
+    TransferAudit audit;
+    if (lens_forvard(in.N, in.size, in.lambda, g, in.re, in.im, w.re, w.im, out.re, out.im,
+                     &audit) != 0)
         return interrupted_or(kFftFailedMsg);
     Params p = carried_params(in);
     p.size = g.size;
     p.curvature = g.curvature;
     write_params(out, p);
+    // The advice reads the finished samples and changes none of them. Where the spectrum gave
+    // the power, the border bands alone are read: the division by Cs scales it by 1 / Cs^2.
+    SamplingReport report;
+    const double P = audit.input_power;
+    const double P_out = P >= 0 ? P / (g.Cs * g.Cs) : -1;
+    check_lens_forvard(SampledGrid{in.N, in.size, in.re, in.im, P},
+                       SampledGrid{out.N, g.size, out.re, out.im, P_out}, in.lambda,
+                       LensPath{g.f1, z, g.z1}, audit.undersampled, report);
+    warn_sampling(report);
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"
+#include "numerics/sampling.hpp"
 
 namespace rv {
 
@@ -158,11 +159,18 @@ bool spectral_transfer(double* re, double* im, int N, double size, double lambda
 }
 
 int spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
-                       const double* in_im, double* wre, double* wim) {
+                       const double* in_im, double* wre, double* wim, TransferAudit* audit) {
     if (!sign_copy(N, true, in_re, in_im, wre, wim)) return -1;
     const int dims[2] = {N, N};
     const int sign = z >= 0 ? 1 : -1;
     if (fftn(2, dims, wre, wim, sign, 0) != 0) return -1;
+    if (audit) {
+        double power = -1;
+        audit->undersampled =
+            transfer_undersampled_fraction(SampledGrid{N, size, wre, wim}, lambda, z, &power);
+        const double n = static_cast<double>(N);
+        audit->input_power = power >= 0 ? power / (n * n) : -1;
+    }
     const double n = static_cast<double>(N);
     if (!spectral_transfer(wre, wim, N, size, lambda, z, 1.0 / (n * n))) return -1;
     if (fftn(2, dims, wre, wim, -sign, 0) != 0) return -1;

@@ -21,6 +21,15 @@ inline constexpr char kFftFailedMsg[] = "FFT failed.";
 // 2 pi as the propagators write it.
 inline constexpr double kSpectralTwoPi = 6.283185308;
 
+// What the spectral step reads off the spectrum for the sampling checks: the share of its power
+// in the bins where the transfer factor is undersampled (transfer_undersampled_fraction), and
+// the input's power by Parseval (the unscaled transform holds N^2 times it), -1 when the
+// spectrum was not read. The propagation keeps the power, so it is the output's too.
+struct TransferAudit {
+    double undersampled = 0;
+    double input_power = -1;
+};
+
 // Samples in one chunk of a pass: a pass costs a few nanoseconds per sample, so a chunk takes
 // long enough (tens of microseconds) to outweigh waking a thread for it. Grids of up to
 // 128 x 128 stay on the calling thread.
@@ -68,8 +77,13 @@ bool spectral_transfer(double* re, double* im, int N, double size, double lambda
 //
 // The two divisions by N are made once, as 1/N^2 on the transfer factor, instead of as two
 // passes of their own over the grid: for a power-of-two N that gives the same bits.
+//
+// With `audit` given, the spectrum between the transforms is also read once (only when the
+// factor's largest phase step exceeds pi) for the sampling checks; the arithmetic of the
+// propagation is the same either way.
 int spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
-                       const double* in_im, double* wre, double* wim);
+                       const double* in_im, double* wre, double* wim,
+                       TransferAudit* audit = nullptr);
 
 // The last step of a propagation over the real distance z: removes the checkerboard sign from
 // the work values, divides them by `divisor` and multiplies them by the plane-wave phase

@@ -10,11 +10,14 @@ inline constexpr char kAtFocusMsg[] =
 inline constexpr char kZeroFocalLengthMsg[] = "The effective focal length is zero.";
 inline constexpr char kDirectionMsg[] = "Direction must be 1 or -1.";
 
+struct TransferAudit;  // spectral.hpp
+
 // RVForvard: propagation over z into out (in_im may be null), with the plane-wave phase of the
-// signed distance. out serves as the work arrays. Returns 0, or -1 when the FFT engine failed or
-// the interrupt stopped it.
+// signed distance. out serves as the work arrays. With `audit` given, the spectral step fills
+// it in for the sampling checks (see spectral_propagate). Returns 0, or -1 when the FFT engine
+// failed or the interrupt stopped it.
 int forvard(int N, double size, double lambda, double z, const double* in_re, const double* in_im,
-            double* out_re, double* out_im);
+            double* out_re, double* out_im, TransferAudit* audit = nullptr);
 
 // RVLensForvard: the lens of focal length f combined with the field's curvature gives f1; the
 // propagation over z becomes one over z1 on a grid scaled by Cs = (f1 - z) / f1.
@@ -30,10 +33,12 @@ struct LensGeometry {
 LensGeometry lens_geometry(double f, double z, double size, double lambda, double curvature);
 
 // Propagates over g.z1, removes the checkerboard sign, divides by g.Cs and, behind a focus
-// (Cs < 0), mirrors the image about the centre sample; no plane-wave phase is applied. Returns 0,
-// or -1 when the FFT engine failed or the interrupt stopped it.
+// (Cs < 0), mirrors the image about the centre sample; no plane-wave phase is applied.
+// `audit` as for forvard, over g.z1 on the input grid. Returns 0, or -1 when the FFT engine
+// failed or the interrupt stopped it.
 int lens_forvard(int N, double size, double lambda, const LensGeometry& g, const double* in_re,
-                 const double* in_im, double* wre, double* wim, double* out_re, double* out_im);
+                 const double* in_im, double* wre, double* wim, double* out_re, double* out_im,
+                 TransferAudit* audit = nullptr);
 
 // RVConvert: multiplies the samples by the spherical phase of the given curvature (a plain copy
 // for curvature 0). in_im may be null. False when interrupted.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "numerics/parallel.hpp"
 #include "numerics/sampling.hpp"
 
 namespace rv {
@@ -71,6 +73,71 @@ TEST(Sampling, UniformFieldPutsTheAreaShareInTheBand) {
 }
 
 // ---- the transfer factor -----------------------------------------------------------------------
+
+TEST(Sampling, KnownPowerReadsTheBandAlone) {
+    // Unit samples at (0, 5) (band), (8, 8) (inside) and (15, 15) (band) of N = 16: total 3,
+    // band 2. With the power given, the inside sample is never summed: a given total of 4
+    // stands for an inside that holds 2.
+    Pattern p(16);
+    p.at(0, 5).at(8, 8).at(15, 15);
+    SampledGrid g = p.grid();
+    EXPECT_EQ(band_power(g).total, 3.0);
+    EXPECT_EQ(band_power(g).border, 2.0);
+    g.power = 4.0;
+    EXPECT_EQ(band_power(g).total, 4.0);
+    EXPECT_EQ(band_power(g).border, 2.0);
+    EXPECT_EQ(border_fraction(g), 0.5);
+    g.power = std::nan("");  // unknown: summed
+    EXPECT_EQ(border_fraction(g), 2.0 / 3);
+}
+
+TEST(Sampling, TransferShareHandsBackTheSpectrumPower) {
+    Pattern s(16);
+    s.at(11, 8, 2.0).at(8, 8);  // powers 4 (t = 3, undersampled for 7 |z| > 1) and 1
+    double power = 0;
+    EXPECT_DOUBLE_EQ(transfer_undersampled_fraction(s.grid(), 1.0, 0.15, &power), 0.8);
+    EXPECT_EQ(power, 5.0);
+    EXPECT_EQ(transfer_undersampled_fraction(s.grid(), 1.0, 0.05, &power), 0.0);
+    EXPECT_EQ(power, -1.0);  // 15 |z| < 1: nothing read
+}
+
+TEST(Sampling, SumsAreTheSameBitsForEveryThreadCount) {
+    // A 512 x 512 field (and a 1024 x 1024 spectrum) with samples of every magnitude, on one
+    // thread and on four: the chunks of every pass follow from the grid alone.
+    struct Reset {
+        ~Reset() { set_thread_count(0); }
+    } reset;
+    const int N = 512;
+    std::vector<double> re(static_cast<std::size_t>(N) * N), im(re.size());
+    std::vector<double> pre(4 * re.size()), pim(4 * re.size());
+    for (std::size_t k = 0; k < re.size(); ++k) {
+        re[k] = std::exp(-1e-5 * static_cast<double>(k)) * std::sin(0.37 * k);
+        im[k] = 1e-3 * std::cos(1.3 * k);
+    }
+    for (std::size_t k = 0; k < pre.size(); ++k) {
+        pre[k] = std::sin(0.011 * k) / (1.0 + 1e-4 * k);
+        pim[k] = std::cos(0.7 * k);
+    }
+    const SampledGrid g{N, 1e-2, re.data(), im.data()};
+    auto run = [&](int threads) {
+        set_thread_count(threads);
+        double power = 0;
+        return std::vector<double>{
+            band_power(g).total,
+            band_power(g).border,
+            transfer_undersampled_fraction(g, 1e-6, 1.0, &power),
+            power,
+            convolution_ghost_fraction(N, pre.data(), pim.data(), 1e-2, 1e-6, 0.01, 1e-3),
+            beam_radius(g),
+            light_extent(g)};
+    };
+    const std::vector<double> one = run(1), four = run(4);
+    ASSERT_EQ(one.size(), four.size());
+    for (std::size_t k = 0; k < one.size(); ++k) {
+        EXPECT_GT(std::fabs(one[k]), 0.0) << k;  // each pass had something to sum
+        EXPECT_EQ(std::memcmp(&one[k], &four[k], sizeof(double)), 0) << k;
+    }
+}
 
 TEST(Sampling, TransferStepAtTheBandEdge) {
     // Bins -N/2 and -N/2 + 1 differ in phase by pi lambda |z| ((N/2)^2 - (N/2 - 1)^2) / size^2.
