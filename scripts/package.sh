@@ -28,38 +28,64 @@ DESC
 cp "$root/LICENSE" "$pkgdir/COPYING"
 cp "$root/NEWS" "$pkgdir/NEWS"
 cp "$root"/help/*.m "$pkgdir/inst/"
-cp -r "$root/core" "$root/numerics" "$root/commands" "$pkgdir/src/"
-mkdir -p "$pkgdir/src/host"
-cp -r "$root/host/mex" "$pkgdir/src/host/"
 
-# The plug-ins are written into ../inst so that each lands beside its help text.
+# The sources the plug-ins are made of, as sources.manifest lists them, with the headers of
+# their folders.
+. "$root/scripts/manifest.sh"
+rv_manifest_read "$root"
+obj() {
+    case "$1" in
+        *.cpp) echo "${1%.cpp}.o" ;;
+        *) echo "package: $1: the package's Makefile builds .cpp sources only" >&2; return 1 ;;
+    esac
+}
+entry="${RV_LIB[mex_entry]}"
+srcs=(${RV_LIB[numerics]} ${RV_LIB[core]} "$entry")
+for g in "${RV_GROUPS[@]}"; do srcs+=(${RV_GROUP[$g]}); done
+for c in "${RV_COMMANDS[@]}"; do srcs+=(${RV_CMD_FILES[$c]}); done
+for f in "${srcs[@]}"; do
+    obj "$f" > /dev/null
+    mkdir -p "$pkgdir/src/$(dirname "$f")"
+    cp "$root/$f" "$pkgdir/src/$f"
+done
+for d in $(printf '%s\n' "${srcs[@]}" | xargs -n 1 dirname | sort -u); do
+    (cd "$root" && find "$d" \( -name '*.hpp' -o -name '*.h' \) -type f) | while read -r h; do
+        mkdir -p "$pkgdir/src/$(dirname "$h")"
+        cp "$root/$h" "$pkgdir/src/$h"
+    done
+done
+
+# The plug-ins are written into ../inst so that each lands beside its help text. Every object
+# is built by the one pattern rule, the entry once per command with its name.
 mk="$pkgdir/src/Makefile"
 {
     echo "MKOCTFILE ?= mkoctfile"
+    echo "# The compiler flags of every compile."
     echo "export CXXFLAGS := -O2 -std=c++17"
-    echo "COMMON := \$(patsubst %.cpp,%.o,\$(wildcard core/*.cpp numerics/*.cpp numerics/fft/*.cpp))"
+    printf 'COMMON :='
+    for f in ${RV_LIB[numerics]} ${RV_LIB[core]}; do printf ' %s' "$(obj "$f")"; done
+    echo
     printf 'PLUGINS :='
-    for f in "$root"/commands/*/RV*.cpp; do printf ' ../inst/%s.mex' "$(basename "$f" .cpp)"; done
+    for c in "${RV_COMMANDS[@]}"; do printf ' ../inst/%s.mex' "$c"; done
     echo
     echo "all: \$(PLUGINS)"
     echo "%.o: %.cpp"
     echo "	\$(MKOCTFILE) -c -I. \$< -o \$@"
-    for f in "$root"/commands/*/RV*.cpp; do
-        sub="$(basename "$(dirname "$f")")"
-        cmd="$(basename "$f" .cpp)"
+    objs=""
+    for c in "${RV_COMMANDS[@]}"; do
+        e="$(dirname "$entry")/entry_$c.o"
+        own=""
+        for f in ${RV_CMD_FILES[$c]}; do own="$own $(obj "$f")"; done
         shared=""
-        for s in "$root/commands/$sub"/*.cpp; do
-            case "$(basename "$s")" in RV*) ;; *) shared="$shared commands/$sub/$(basename "$s" .cpp).o" ;; esac
-        done
-        echo "commands/$sub/$cmd.o: commands/$sub/$cmd.cpp"
-        echo "	\$(MKOCTFILE) -c -I. \$< -o \$@"
-        echo "host/mex/entry_$cmd.o: host/mex/mex_entry.cpp"
-        echo "	\$(MKOCTFILE) -c -I. -DRV_COMMAND=$cmd \$< -o \$@"
-        echo "../inst/$cmd.mex: commands/$sub/$cmd.o host/mex/entry_$cmd.o$shared \$(COMMON)"
+        for f in ${RV_GROUP[${RV_CMD_GROUP[$c]}]}; do shared="$shared $(obj "$f")"; done
+        objs="$objs$own $e$shared"
+        echo "$e: $entry"
+        echo "	\$(MKOCTFILE) -c -I. -DRV_COMMAND=$c \$< -o \$@"
+        echo "../inst/$c.mex:$own $e$shared \$(COMMON)"
         echo "	\$(MKOCTFILE) --mex -Wl,-Bsymbolic -pthread -o \$@ \$^"
     done
     echo "clean:"
-    echo "	rm -f \$(PLUGINS) \$(COMMON) commands/*/*.o host/mex/*.o"
+    echo "	rm -f \$(PLUGINS) \$(COMMON) $(printf '%s\n' $objs | sort -u | paste -sd' ')"
 } > "$mk"
 tar -C "$stage" -czf "$outdir/$name.tar.gz" "$name"
 echo "$outdir/$name.tar.gz"

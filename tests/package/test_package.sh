@@ -80,6 +80,11 @@ HOME="$home" "${octave[@]}" --eval "
     end
     if isempty(strtrim(get_help_text(names{k}))), error('%s has no help', names{k}); end
   end
+  plugins = dir(fullfile(fileparts(which(names{1})), '*.mex'));
+  [~, got] = cellfun(@fileparts, {plugins.name}, 'UniformOutput', false);
+  if ~isequal(sort(got), sort(names))
+    error('installed plug-ins differ from the help texts: %s', strjoin(setxor(got, names), ' '));
+  end
   F = RVBegin(1e-3, 500e-9, 16);
   I = RVIntensity(0, F);
   assert(I, ones(16));
