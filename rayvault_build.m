@@ -8,6 +8,10 @@ function outdir = rayvault_build(outdir)
 % C++17 compiler set up for mex: mex -setup C++). Every command listed in sources.manifest
 % becomes one plug-in RVName.<mexext> in outdir, with its help text beside it. The shared code
 % is compiled once. Add outdir to the path afterwards, as printed at the end.
+%
+% No -R2018a flag is passed: each plug-in chooses its complex storage in its source. In Octave 7
+% and later the commands that work sample by sample take Octave's interleaved storage; every
+% other plug-in, and every plug-in in MATLAB, uses the classic separate storage.
 
   root = fileparts(mfilename('fullpath'));
   if nargin < 1 || isempty(outdir)

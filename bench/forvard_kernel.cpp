@@ -274,7 +274,9 @@ void BM_PipFFT(benchmark::State& state) {
     Arrays a = beam(static_cast<int>(state.range(0)));
     int dir = 1;
     sweep(state, [&] {
-        rv::pip_fft(a.N, dir, 1.0, a.out_re.data(), a.out_im.data());
+        const rv::Field in{a.N, a.out_re.data(), a.out_im.data()};
+        const rv::FieldOut out{a.N, a.out_re.data(), a.out_im.data()};
+        rv::pip_fft(in, dir, 1.0, out);
         dir = -dir;
     });
 }

@@ -20,6 +20,9 @@
 #include "core/memory.hpp"
 #include "mex.h"
 #include "numerics/interrupt.hpp"
+#if defined(HAVE_OCTAVE)
+#include "version.h"  // OCTAVE_MAJOR_VERSION
+#endif
 
 namespace rv {
 
@@ -99,16 +102,33 @@ Message read_dimension(double v, int min, Message small_msg, int& out);
 inline constexpr char kDistanceMsg[] = "Distance z must be a numeric value.";
 Message read_distance(const mxArray* a, double& z);
 
+// ---- how the host stores double arrays -------------------------------------------------------
+// The values of a full double array as the host holds them: the real part of element k at
+// re[k * step], its imaginary part at im[k * step]. Split storage (two arrays) has step 1; the
+// interleaved storage of Octave's and MATLAB's newer interface has step 2 and im == re + 1. im is
+// null for a real array, re null when the host gives no data.
+struct DoubleData {
+    const double* re = nullptr;
+    const double* im = nullptr;
+    std::ptrdiff_t step = 1;
+};
+
 // ---- field check (steps 4 and 6) --------------------------------------------------------------
-// An input field as plain arrays. `im` is null when the host handed over a real array (Octave
-// drops an all-zero imaginary part); such a field reads as having imaginary parts 0.
+// An input field as a view of the host's array. `im` is null when the host handed over a real
+// array (Octave drops an all-zero imaginary part); such a field reads as having imaginary parts
+// 0. Sample k lies at re[k * step] (and im[k * step]): element commands read it through real()
+// and imag(); commands whose kernels take plain arrays are built for split storage, where step
+// is 1.
 struct Field {
     int N = 0;
     const double* re = nullptr;
     const double* im = nullptr;
+    std::ptrdiff_t step = 1;
     double size = 0, lambda = 0, curvature = 0, fft_state = 0;
+    const mxArray* array = nullptr;  // the host array the view is of
 
-    double imag(std::size_t k) const { return im ? im[k] : 0.0; }
+    double real(std::size_t k) const { return re[k * step]; }
+    double imag(std::size_t k) const { return im ? im[k * step] : 0.0; }
     std::size_t samples() const { return static_cast<std::size_t>(N) * N; }
 };
 
@@ -145,10 +165,19 @@ inline Message field_only(const Command& cmd, int nlhs, int nrhs, const mxArray*
 }
 
 // ---- outputs (step 8) ------------------------------------------------------------------------
+// An output field, laid out as the host stores it (see Field).
 struct FieldOut {
     int N = 0;
     double* re = nullptr;
     double* im = nullptr;
+    std::ptrdiff_t step = 1;
+
+    double& real(std::size_t k) const { return re[k * step]; }
+    double& imag(std::size_t k) const { return im[k * step]; }
+    void set(std::size_t k, double r, double i) const {
+        re[k * step] = r;
+        im[k * step] = i;
+    }
 };
 
 // The parameter block written into a returned field (N comes from the FieldOut).
@@ -166,10 +195,66 @@ bool field_bytes(std::size_t N, std::size_t& bytes);
 // size overflows, the allocation layer refuses it, or the host cannot create it (whether the
 // host returns no array or raises an error of its own inside the call).
 Message create_field(mxArray*& slot, int N, FieldOut& out);
+// Creates an output field of the input's dimension for a command that writes every one of its
+// N x N samples: their values on return are unspecified (a host may hand over a copy of the
+// input it makes faster than a zero-filled array); the elements past them are 0 as in
+// create_field. Fails as create_field.
+Message create_field(mxArray*& slot, const Field& like, FieldOut& out);
 // Writes N (as double) and the block into elements N*N .. N*N + 4 of the output.
 void write_params(const FieldOut& out, const Params& p);
 // Creates a zero-filled real rows x cols array in `slot`; fails as create_field.
 Message create_real(mxArray*& slot, int rows, int cols, double*& data);
+
+// The values of a full double array of any shape (a profile, an index, a layer list).
+DoubleData read_doubles(const mxArray* a);
+
+// ---- the host's storage ----------------------------------------------------------------------
+// How a host stores and creates the double arrays of one plug-in. The classic separate storage
+// is the default; a host layer installs another (host/mex does for a plug-in that declares
+// RV_ANY_FIELD_LAYOUT where the host offers interleaved storage, host/local on request). Every
+// function may raise the host's own error, which the core turns into a failure.
+struct ArrayStorage {
+    // The values of a full double array.
+    DoubleData (*data)(const mxArray* a);
+    // A zero-filled complex rows x cols array, or null.
+    mxArray* (*new_complex)(std::size_t rows, std::size_t cols);
+    // A complex array of the shape of `like` whose values the caller overwrites, made faster
+    // than a zero-filled one, or null where the host has no such way (the caller then makes a
+    // zero-filled one).
+    mxArray* (*complex_like)(const mxArray* like);
+    // A zero-filled real rows x cols array, or null.
+    mxArray* (*new_real)(std::size_t rows, std::size_t cols);
+    // The writable values of an array made by these functions.
+    double* (*real_data)(mxArray* a);
+    double* (*imag_data)(mxArray* a);
+    std::ptrdiff_t step;  // of the complex arrays it makes
+};
+
+namespace host {
+// The storage in use: the installed one, else the classic separate storage.
+const ArrayStorage& storage();
+// Installs a storage (nullptr: back to the classic separate storage).
+void use_storage(const ArrayStorage* s);
+// The classic separate storage (mxGetPr, mxGetPi, mxCreateDoubleMatrix).
+const ArrayStorage& separate_storage();
+}  // namespace host
+
+// A command whose every field passes through Field and FieldOut by real(), imag() and set()
+// (never by re and im as plain arrays) says so with this line at file scope in its source:
+// an Octave plug-in of it then takes and returns interleaved storage, which spares the host's
+// conversion of every field into separate arrays and back. Elsewhere it says nothing.
+#if defined(HAVE_OCTAVE) && defined(OCTAVE_MAJOR_VERSION) && OCTAVE_MAJOR_VERSION >= 7 && \
+    !defined(RV_SEPARATE_STORAGE)
+#define RV_ANY_FIELD_LAYOUT                                                                      \
+    extern "C" __attribute__((visibility("default"))) const int __mx_has_interleaved_complex__ = \
+        1;                                                                                       \
+    namespace rv::host {                                                                         \
+    __attribute__((visibility("hidden"))) bool plugin_takes_interleaved() { return true; }       \
+    }                                                                                            \
+    static_assert(true, "")
+#else
+#define RV_ANY_FIELD_LAYOUT static_assert(true, "")
+#endif
 
 // ---- grid geometry ---------------------------------------------------------------------------
 // Position of index i on a grid of n samples with the given spacing: (i - n div 2) * spacing.

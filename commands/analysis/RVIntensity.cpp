@@ -1,6 +1,8 @@
 // RVIntensity: the intensity of every sample, optionally normalised to a peak of 1 or 255.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -34,7 +36,7 @@ constexpr double kBitmapPeak = 255.0;
 bool intens(const Field& in, int flag, double* out) {
     const std::size_t NN = in.samples();
     for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.re[k];
+        const double re = in.real(k);
         const double im = in.imag(k);
         out[k] = re * re + im * im;
     }

@@ -1,6 +1,8 @@
 // RVNormal: scales a field to unit beam power and returns the power it divided out.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -31,7 +33,7 @@ double beam_power(const Field& in) {
     const std::size_t NN = in.samples();
     double P = 0.0;
     for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.re[k];
+        const double re = in.real(k);
         const double im = in.imag(k);
         P = P + (re * re + im * im) * dA;
     }
@@ -43,8 +45,7 @@ void normalize_power(const Field& in, double P, const FieldOut& out) {
     const double c = std::sqrt(1.0 / P);
     const std::size_t NN = in.samples();
     for (std::size_t k = 0; k < NN; ++k) {
-        out.re[k] = in.re[k] * c;
-        out.im[k] = in.imag(k) * c;
+        out.set(k, in.real(k) * c, in.imag(k) * c);
     }
     write_params(out, carried_params(in));
 }
@@ -53,7 +54,7 @@ Message RVNormal(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     Field in;
     if (Message m = field_only(kCmd, nlhs, nrhs, prhs, in)) return m;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     double* NC = nullptr;
     if (Message m = create_real(plhs[1], 1, 1, NC)) return m;
     const double P = beam_power(in);

@@ -1,6 +1,8 @@
 // RVPhase: the phase of every sample in radians.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -25,7 +27,7 @@ constexpr Command kCmd{kBanner, 1, 1, "expects one input argument", "expects one
 // The polar angle of each sample, with the x = 0 rule applied to a zero real part.
 void sample_phase(const Field& in, double* out) {
     const std::size_t NN = in.samples();
-    for (std::size_t k = 0; k < NN; ++k) out[k] = phase(in.imag(k), in.re[k]);
+    for (std::size_t k = 0; k < NN; ++k) out[k] = phase(in.imag(k), in.real(k));
 }
 
 Message RVPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {

@@ -1,6 +1,8 @@
 // RVStrehl: the Strehl ratio |sum E|^2 / (sum |E|)^2 of a field.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -28,7 +30,7 @@ bool strehl_ratio(const Field& in, double& SR) {
     const std::size_t NN = in.samples();
     double Sre = 0.0, Sim = 0.0, A = 0.0;
     for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.re[k];
+        const double re = in.real(k);
         const double im = in.imag(k);
         Sre += re;
         Sim += im;

@@ -4,6 +4,8 @@
 #include "commands/apertures/apertures.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -44,7 +46,7 @@ Message RVGaussScreen(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [w, x_shift, y_shift, T] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     gauss_screen(in, out, w, x_shift, y_shift, T);
     return nullptr;
 }

@@ -4,6 +4,8 @@
 #include "commands/apertures/apertures.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -36,7 +38,7 @@ Message RVIntAttenuator(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const double R = v[0];
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     int_attenuator(in, out, R);
     return nullptr;
 }

@@ -2,6 +2,8 @@
 #include "commands/apertures/apertures.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -37,7 +39,7 @@ Message RVRectAperture(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [w, h, x_shift, y_shift, Phi] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     rect_ap(in, out, w, h, x_shift, y_shift, Phi);
     return nullptr;
 }

@@ -4,6 +4,8 @@
 #include "commands/apertures/apertures.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -48,7 +50,7 @@ Message RVSuperGaussAperture(int nlhs, mxArray* plhs[], int nrhs, const mxArray*
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [w, n, x_shift, y_shift, R] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     super_gauss_aperture(in, out, w, n, x_shift, y_shift, R);
     return nullptr;
 }

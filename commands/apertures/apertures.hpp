@@ -25,13 +25,10 @@ void hard_mask_loop(const Field& in, const FieldOut& out, double x_shift, double
         for (int j = 0; j < N; ++j) {
             const std::size_t k = base + j;
             const double dy = grid_pos(j, N, spacing) - y_shift;
-            if (blocks(dx, dy)) {
-                out.re[k] = 0.0;
-                out.im[k] = 0.0;
-            } else {
-                out.re[k] = in.re[k];
-                out.im[k] = in.imag(k);
-            }
+            if (blocks(dx, dy))
+                out.set(k, 0.0, 0.0);
+            else
+                out.set(k, in.real(k), in.imag(k));
         }
     }
     write_params(out, carried_params(in));
@@ -52,8 +49,7 @@ void transmission_loop(const Field& in, const FieldOut& out, double x_shift, dou
             const std::size_t k = base + j;
             const double dy = grid_pos(j, N, spacing) - y_shift;
             const double f = t(dy * dy + dx2);
-            out.re[k] = in.re[k] * f;
-            out.im[k] = in.imag(k) * f;
+            out.set(k, in.real(k) * f, in.imag(k) * f);
         }
     }
     write_params(out, carried_params(in));

@@ -1,6 +1,8 @@
 // RVBegin: a new uniform field.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -25,7 +27,7 @@ constexpr Command kCmd{kBanner, 3, 1, "rvbegin expects three input arguments",
 // Every sample 1 + 0i: a plane wave at normal incidence.
 void begin_field(const FieldOut& out, double size, double lambda) {
     const std::size_t NN = static_cast<std::size_t>(out.N) * out.N;
-    for (std::size_t k = 0; k < NN; ++k) out.re[k] = 1.0;
+    for (std::size_t k = 0; k < NN; ++k) out.real(k) = 1.0;
     Params p;
     p.size = size;
     p.lambda = lambda;

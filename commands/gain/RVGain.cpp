@@ -1,6 +1,8 @@
 // RVGain: a thin saturable gain sheet, I -> I exp(g L / (1 + I / Isat)), phase unchanged.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -28,13 +30,12 @@ constexpr Command kCmd{kBanner, 4, 1, "expects four input argument", "expects on
 void gain_sheet(const Field& in, double Isat, double gL, const FieldOut& out) {
     const std::size_t NN = in.samples();
     for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.re[k];
+        const double re = in.real(k);
         const double im = in.imag(k);
         const double I = re * re + im * im;
         const double Iout = (Isat == 0.0) ? I : std::exp(gL / (I / Isat + 1.0)) * I;
         const double a = (I != 0.0) ? std::sqrt(Iout / I) : 0.0;
-        out.re[k] = re * a;
-        out.im[k] = im * a;
+        out.set(k, re * a, im * a);
     }
     write_params(out, carried_params(in));
 }
@@ -45,7 +46,7 @@ Message RVGain(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [Isat, gain, L] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     gain_sheet(in, Isat, gain * L, out);
     return nullptr;
 }

@@ -3,6 +3,8 @@
 #include "commands/multilayer/multilayer.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {

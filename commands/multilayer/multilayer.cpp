@@ -53,7 +53,8 @@ FilmMatrix film_matrix(const FilmStack& stack, FilmPolarization pol, double Th, 
     FilmMatrix M{Complex(1.0, 0.0), Complex(0.0, 0.0),   Complex(0.0, 0.0),
                  Complex(1.0, 0.0), s ? eta0_s : eta0_p, s ? qs : etas_p};
     for (std::size_t j = 0; j < stack.layers; ++j) {
-        const cmplx nj = Complex(stack.n_re[j], stack.n_im ? stack.n_im[j] : 0.0);
+        const std::size_t at = j * static_cast<std::size_t>(stack.n_step);
+        const cmplx nj = Complex(stack.n_re[at], stack.n_im ? stack.n_im[at] : 0.0);
         const cmplx qj = film_q(nj, S2);
         const cmplx eta = s ? qj : Cdiv(Cmul(nj, nj), qj);
         const cmplx delta = RCmul(stack.d[j] * k, qj);
@@ -92,10 +93,9 @@ cmplx film_coefficient(const FilmStack& stack, FilmPolarization pol, double Th, 
 void film_apply(const Field& in, const FieldOut& out, cmplx coef) {
     const std::size_t NN = in.samples();
     for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.re[k];
+        const double re = in.real(k);
         const double im = in.imag(k);
-        out.re[k] = re * coef.re - im * coef.im;
-        out.im[k] = re * coef.im + im * coef.re;
+        out.set(k, re * coef.re - im * coef.im, re * coef.im + im * coef.re);
     }
     write_params(out, carried_params(in));
 }
@@ -126,20 +126,22 @@ Message film_command(const Command& cmd, FilmCoefficient which, int nlhs, mxArra
     if (Message m = check_field_shape(Fin, in)) return m;
 
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     int pol = 0;
     if (Message m = read_int(read_scalar(P), pol, kPolValueMsg)) return m;
     if (pol != 0 && pol != 1) return kPolValueMsg;
 
     FilmStack stack;
     stack.n_inc = read_scalar(N0);
-    const double* ns_im = mxIsComplex(Ns) ? mxGetPi(Ns) : nullptr;
+    const double* ns_im = read_doubles(Ns).im;
     stack.ns = Complex(read_scalar(Ns), ns_im ? ns_im[0] : 0.0);
     stack.layers = mxGetM(N);
     if (stack.layers > 0) {
-        stack.n_re = mxGetPr(N);
-        stack.n_im = mxIsComplex(N) ? mxGetPi(N) : nullptr;
-        stack.d = mxGetPr(d);
+        const DoubleData n = read_doubles(N);
+        stack.n_re = n.re;
+        stack.n_im = n.im;
+        stack.n_step = n.step;
+        stack.d = read_doubles(d).re;
         if (stack.n_re == nullptr || stack.d == nullptr) return kIndexColumnMsg;
     }
     const cmplx coef = film_coefficient(stack, pol == 0 ? FilmPolarization::s : FilmPolarization::p,

@@ -16,6 +16,7 @@ struct FilmStack {
     std::size_t layers = 0;        // L
     const double* n_re = nullptr;  // layer indices, L values each
     const double* n_im = nullptr;  // null: real indices
+    std::ptrdiff_t n_step = 1;     // layer j at n_re[j * n_step], n_im[j * n_step]
     const double* d = nullptr;     // geometrical thicknesses, in the unit of lambda
 };
 

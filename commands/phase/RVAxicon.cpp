@@ -4,6 +4,8 @@
 #include "commands/phase/phase_elements.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -64,7 +66,7 @@ Message RVAxicon(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [phi, n1, x_shift, y_shift] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     switch (Axicon(in, out, phi, n1, x_shift, y_shift)) {
         case 0:
             return nullptr;

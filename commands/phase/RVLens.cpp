@@ -2,6 +2,8 @@
 #include "commands/phase/phase_elements.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -51,7 +53,7 @@ Message RVLens(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [f, x_shift, y_shift] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     if (lens(in, out, f, x_shift, y_shift) != 0) return kNoSphericalMsg;
     return nullptr;
 }

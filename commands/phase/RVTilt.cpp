@@ -2,6 +2,8 @@
 #include "commands/phase/phase_elements.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -43,7 +45,7 @@ Message RVTilt(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = scalars_then_field(kCmd, nlhs, nrhs, prhs, v, in)) return m;
     const auto [tx, ty] = v;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     tilt(in, out, tx, ty);
     return nullptr;
 }

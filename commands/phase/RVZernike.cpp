@@ -6,6 +6,8 @@
 #include "core/commands.hpp"
 #include "numerics/interrupt.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -107,7 +109,7 @@ Message RVZernike(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const double R = v[2];
     const double A = v[3];
     FieldOut out;
-    if (Message msg = create_field(plhs[0], in.N, out)) return msg;
+    if (Message msg = create_field(plhs[0], in, out)) return msg;
     // A NaN order fails its own test where that test stands: n's before m's.
     if (n_nan) return n_nan;
     if (m_nan && n >= 0) return m_nan;

@@ -23,8 +23,8 @@ void phase_element_loop(const Field& in, const FieldOut& out, Row row) {
         const std::size_t base = static_cast<std::size_t>(i) * N;
         for (int j = 0; j < N; ++j) {
             const std::size_t k = base + j;
-            apply_phase(in.re[k], in.imag(k), phi_at(grid_pos(j, N, spacing)), out.re[k],
-                        out.im[k]);
+            apply_phase(in.real(k), in.imag(k), phi_at(grid_pos(j, N, spacing)), out.real(k),
+                        out.imag(k));
         }
     }
     write_params(out, carried_params(in));

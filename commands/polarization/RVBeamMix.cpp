@@ -1,6 +1,8 @@
 // RVBeamMix: the coherent superposition (sample-by-sample sum) of two fields on one grid.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -27,8 +29,7 @@ constexpr char kField2Msg[] = "Input field 2 is not a Rayvault field.";
 void beam_mix(const Field& F1, const Field& F2, const FieldOut& out) {
     const std::size_t NN = F1.samples();
     for (std::size_t k = 0; k < NN; ++k) {
-        out.re[k] = F1.re[k] + F2.re[k];
-        out.im[k] = F1.imag(k) + F2.imag(k);
+        out.set(k, F1.real(k) + F2.real(k), F1.imag(k) + F2.imag(k));
     }
     Params p = carried_params(F1);
     p.lambda = (F1.lambda + F2.lambda) * 0.5;
@@ -44,7 +45,7 @@ Message RVBeamMix(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = check_field_shape(prhs[1], F2, kField2Msg)) return m;
     if (F1.N != F2.N) return "Unequal grid dimensions.";
     FieldOut out;
-    if (Message m = create_field(plhs[0], F1.N, out)) return m;
+    if (Message m = create_field(plhs[0], F1, out)) return m;
     if (F1.size != F2.size) return "Input field(s) have unequal grid sizes.";
     if (F1.curvature != 0.0 || F2.curvature != 0.0)
         return "Input field(s) have spherical coordinates (use RVConvert first).";

@@ -1,6 +1,8 @@
 // RVPolarizer: a linear polarizer at angle Phi passes Fx cos Phi + Fy sin Phi.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -30,8 +32,7 @@ void polarize(const Field& Fx, const Field& Fy, double Phi, const FieldOut& out)
     const double s = std::sin(Phi);
     const std::size_t NN = Fx.samples();
     for (std::size_t k = 0; k < NN; ++k) {
-        out.re[k] = Fx.re[k] * c + Fy.re[k] * s;
-        out.im[k] = Fx.imag(k) * c + Fy.imag(k) * s;
+        out.set(k, Fx.real(k) * c + Fy.real(k) * s, Fx.imag(k) * c + Fy.imag(k) * s);
     }
     write_params(out, carried_params(Fx));
 }
@@ -47,7 +48,7 @@ Message RVPolarizer(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) 
     if (Message m = check_field_shape(prhs[2], Fy)) return m;
     if (Fx.N != Fy.N) return "Input fields must have equal grid dimensions.";
     FieldOut out;
-    if (Message m = create_field(plhs[0], Fx.N, out)) return m;
+    if (Message m = create_field(plhs[0], Fx, out)) return m;
     if (Fx.size != Fy.size) return "Input fields must have equal grid sizes.";
     if (Fx.lambda != Fy.lambda) return "Input fields must have equal wave lengths.";
     if (Fx.curvature != 0.0 || Fy.curvature != 0.0)

@@ -1,6 +1,8 @@
 // RVGaussHermite: a Gauss-Hermite laser mode with a flat wave front on the grid of a field.
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -58,14 +60,14 @@ void gauss_hermite(const Field& in, const FieldOut& out, int n, int m, double A,
         const double bx = 2.0 * (q * x);
         const double xx = x * x;
         const double hm = hermite_h(m, bx);  // the same for every sample of this column
-        double* re = out.re + static_cast<std::size_t>(i) * N;
+        const std::size_t base = static_cast<std::size_t>(i) * N;
         for (int j = 0; j < N; ++j) {
             const double y = grid_pos(j, N, spacing);
             const double by = 2.0 * (q * y);
             double g = std::exp(-(y * y + xx) / W) * A;
             g = g * hm;
             g = g * hermite_h(n, by);
-            re[j] = g;  // imaginary part stays 0
+            out.set(base + j, g, 0.0);
         }
     }
     write_params(out, carried_params(in));
@@ -81,7 +83,7 @@ Message RVGaussHermite(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[
     const double A = v[2];
     const double w0 = v[3];
     FieldOut out;
-    if (Message msg = create_field(plhs[0], in.N, out)) return msg;
+    if (Message msg = create_field(plhs[0], in, out)) return msg;
     gauss_hermite(in, out, n, m, A, w0);
     return nullptr;
 }

@@ -2,6 +2,8 @@
 #include "commands/sources/profile.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {

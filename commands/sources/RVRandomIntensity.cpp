@@ -2,6 +2,8 @@
 #include "commands/sources/random_draw.hpp"
 #include "core/commands.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -30,8 +32,7 @@ void RandomIntensity(int seed, const Field& in, const FieldOut& out) {
     const std::size_t NN = in.samples();
     for (std::size_t k = 0; k < NN; ++k) {
         const double u = unit_draw();
-        out.re[k] = in.re[k] * u;
-        out.im[k] = u * in.imag(k);
+        out.set(k, in.real(k) * u, u * in.imag(k));
     }
     write_params(out, carried_params(in));
 }
@@ -43,7 +44,7 @@ Message RVRandomIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* pr
     int seed = 0;
     if (Message m = read_int(v[0], seed)) return m;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     RandomIntensity(seed, in, out);
     return nullptr;
 }

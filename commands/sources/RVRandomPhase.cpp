@@ -3,6 +3,8 @@
 #include "core/commands.hpp"
 #include "core/samples.hpp"
 
+RV_ANY_FIELD_LAYOUT;
+
 namespace rv {
 
 namespace {
@@ -34,7 +36,7 @@ void RandomPhase(int seed, const Field& in, const FieldOut& out, double max) {
     for (std::size_t k = 0; k < NN; ++k) {
         const double u = unit_draw();
         const double phi = (u + (-0.5)) * max;
-        apply_phase(in.re[k], in.imag(k), phi, out.re[k], out.im[k]);
+        apply_phase(in.real(k), in.imag(k), phi, out.real(k), out.imag(k));
     }
     write_params(out, carried_params(in));
 }
@@ -48,7 +50,7 @@ Message RVRandomPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     // The phase range is an integer number of radians: 6.28 acts as 6.
     const double max = static_cast<double>(truncate_int(v[1]));
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     RandomPhase(seed, in, out, max);
     return nullptr;
 }

@@ -7,31 +7,33 @@
 
 namespace rv {
 
-void profile_samples(ProfileOp op, const Field& in, const double* p, const FieldOut& out) {
+void profile_samples(ProfileOp op, const Field& in, const DoubleData& profile,
+                     const FieldOut& out) {
     const std::size_t NN = in.samples();
+    const double* p = profile.re;
+    const std::ptrdiff_t ps = profile.step;
     for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.re[k];
+        const double re = in.real(k);
         const double im = in.imag(k);
         switch (op) {
             case ProfileOp::kSubIntensity: {
                 // The amplitude sqrt(p) on the sample's own polar angle.
-                const double a = std::sqrt(p[k]);
-                apply_phase(a, 0.0, phase(im, re), out.re[k], out.im[k]);
+                const double a = std::sqrt(p[k * ps]);
+                apply_phase(a, 0.0, phase(im, re), out.real(k), out.imag(k));
                 break;
             }
             case ProfileOp::kSubPhase: {
                 const double a = std::sqrt(re * re + im * im);
-                apply_phase(a, 0.0, p[k], out.re[k], out.im[k]);
+                apply_phase(a, 0.0, p[k * ps], out.real(k), out.imag(k));
                 break;
             }
             case ProfileOp::kMultIntensity: {
-                const double a = std::sqrt(p[k]);
-                out.re[k] = re * a;
-                out.im[k] = a * im;
+                const double a = std::sqrt(p[k * ps]);
+                out.set(k, re * a, a * im);
                 break;
             }
             case ProfileOp::kMultPhase:
-                apply_phase(re, im, p[k], out.re[k], out.im[k]);
+                apply_phase(re, im, p[k * ps], out.real(k), out.imag(k));
                 break;
         }
     }
@@ -49,10 +51,11 @@ Message profile_command(const ProfileCommand& cmd, int nlhs, mxArray* plhs[], in
     if (!is_matrix(profile) || mxGetM(profile) != N || mxGetN(profile) != N) return cmd.shape_msg;
     // Exactly N*N doubles are read: an integer image or a sparse matrix holds something else.
     if (!mxIsDouble(profile) || mxIsSparse(profile)) return cmd.type_msg;
-    const double* p = mxGetPr(profile);
-    if (p == nullptr) return cmd.type_msg;
+    // The real parts: a complex profile's imaginary parts are not read.
+    const DoubleData p = read_doubles(profile);
+    if (p.re == nullptr) return cmd.type_msg;
     FieldOut out;
-    if (Message m = create_field(plhs[0], in.N, out)) return m;
+    if (Message m = create_field(plhs[0], in, out)) return m;
     profile_samples(cmd.op, in, p, out);
     return nullptr;
 }

@@ -14,7 +14,7 @@ enum class ProfileOp {
 
 // Writes the N*N output samples from the input samples and the profile values p[k] (column-major,
 // element k belongs to sample k), then the parameter block.
-void profile_samples(ProfileOp op, const Field& in, const double* p, const FieldOut& out);
+void profile_samples(ProfileOp op, const Field& in, const DoubleData& profile, const FieldOut& out);
 
 // What differs between the four commands.
 struct ProfileCommand {

@@ -45,12 +45,11 @@ int lens_forvard(int N, double size, double lambda, const LensGeometry& g, const
 bool convert(int N, double size, double lambda, double curvature, const double* in_re,
              const double* in_im, double* out_re, double* out_im);
 
-// RVPipFFT: the samples (in_im may be null) copied into the work arrays, fftn with sign dir,
-// scaling N, and the result copied into out, with the checkerboard sign before or after the
-// transform as the state after the step asks for. Returns 0, or -1 when the FFT engine failed
-// or the interrupt stopped it.
-int pip_fft(int N, int dir, double state_after, const double* in_re, const double* in_im,
-            double* wre, double* wim, double* out_re, double* out_im);
+// RVPipFFT: the samples copied into out, fftn with sign dir and scaling N on out's own samples
+// (in whatever layout they are), with the checkerboard sign before or after the transform as
+// the state after the step asks for. Returns 0, or -1 when the FFT engine failed or the
+// interrupt stopped it.
+int pip_fft(const Field& in, int dir, double state_after, const FieldOut& out);
 
 // RVAngularSpectrum: propagation over z by the exact transfer function into out (in_im may be
 // null), which serves as the work arrays. Returns 0, or -1 when the FFT engine failed or the

@@ -17,8 +17,9 @@ namespace {
 
 std::string printed;  // mexPrintf output since the current call began
 long live = 0;
-std::size_t array_limit = 0;  // largest element count mxCreateDoubleMatrix gives; 0: no limit
-long array_fail_at = 0;       // countdown to the mxCreateDoubleMatrix that fails; 0: off
+bool interleaved_mode = false;  // complex arrays made from now on keep their parts interleaved
+std::size_t array_limit = 0;    // largest element count mxCreateDoubleMatrix gives; 0: no limit
+long array_fail_at = 0;         // countdown to the mxCreateDoubleMatrix that fails; 0: off
 long arrays_requested_count = 0;
 rv::host::ArrayFailure array_failure = rv::host::ArrayFailure::kRaise;
 
@@ -69,8 +70,9 @@ mxArray* new_array(mxClassID cls, std::size_t m, std::size_t n, std::size_t stor
     a->n = n;
     a->dims = {m, n};
     a->complex = complex;
-    a->re.assign(stored * elem_size(cls), 0);
-    if (complex) a->im.assign(stored * elem_size(cls), 0);
+    a->interleaved = complex && interleaved_mode;
+    a->re.assign(stored * elem_size(cls) * (a->interleaved ? 2 : 1), 0);
+    if (complex && !a->interleaved) a->im.assign(stored * elem_size(cls), 0);
     ++live;
     return a;
 }
@@ -131,6 +133,7 @@ double* mxGetPr(const mxArray* a) {
                          : reinterpret_cast<double*>(const_cast<unsigned char*>(a->re.data()));
 }
 double* mxGetPi(const mxArray* a) {
+    if (a->interleaved) throw rv::host::HostError("mxGetPi: the array is interleaved");
     return (!a->complex || a->im.empty())
                ? nullptr
                : reinterpret_cast<double*>(const_cast<unsigned char*>(a->im.data()));
@@ -265,11 +268,29 @@ ArrayPtr real_matrix(std::size_t m, std::size_t n, const std::vector<double>& va
     return a;
 }
 
+namespace {
+
+// Column-major values into a double array of either storage.
+void store_parts(mxArray* a, const std::vector<double>& re, const std::vector<double>& im) {
+    if (!a->interleaved) {
+        store<double>(a->re, re);
+        store<double>(a->im, im);
+        return;
+    }
+    double* p = mxGetPr(a);
+    const std::size_t count = a->re.size() / 16;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k < re.size()) p[2 * k] = re[k];
+        if (k < im.size()) p[2 * k + 1] = im[k];
+    }
+}
+
+}  // namespace
+
 ArrayPtr complex_matrix(std::size_t m, std::size_t n, const std::vector<double>& re,
                         const std::vector<double>& im) {
     ArrayPtr a(new_array(mxDOUBLE_CLASS, m, n, m * n, true));
-    store<double>(a->re, re);
-    store<double>(a->im, im);
+    store_parts(a.get(), re, im);
     return a;
 }
 
@@ -333,8 +354,7 @@ ArrayPtr nd_array(const std::vector<std::size_t>& dims, const std::vector<double
     const std::size_t count = product(dims);
     ArrayPtr a(new_array(mxDOUBLE_CLASS, count, 1, count, complex || !im.empty()));
     set_dims(a.get(), dims);
-    store<double>(a->re, re);
-    store<double>(a->im, im);
+    store_parts(a.get(), re, im);
     return a;
 }
 
@@ -352,16 +372,17 @@ namespace {
 void fill_field(mxArray* a, const FieldSpec& s, const std::vector<double>& re,
                 const std::vector<double>& im) {
     const std::size_t NN = static_cast<std::size_t>(s.N) * s.N;
+    const std::size_t step = a->interleaved ? 2 : 1;
     auto* pr = mxGetPr(a);
-    auto* pi = mxGetPi(a);
+    auto* pi = a->interleaved ? pr + 1 : mxGetPi(a);
     for (std::size_t k = 0; k < NN; ++k) {
-        pr[k] = k < re.size() ? re[k] : 1.0;
-        if (pi) pi[k] = k < im.size() ? im[k] : 0.0;
+        pr[k * step] = k < re.size() ? re[k] : 1.0;
+        if (pi) pi[k * step] = k < im.size() ? im[k] : 0.0;
     }
     // For N < 5 the block does not fit the last column: only the elements that exist are set.
     const double block[] = {s.size, s.lambda, static_cast<double>(s.N), s.curvature, s.fft_state};
     const std::size_t total = NN + static_cast<std::size_t>(s.N);
-    for (std::size_t k = 0; k < 5 && NN + k < total; ++k) pr[NN + k] = block[k];
+    for (std::size_t k = 0; k < 5 && NN + k < total; ++k) pr[(NN + k) * step] = block[k];
 }
 
 }  // namespace
@@ -379,23 +400,29 @@ ArrayPtr make_real_field(const FieldSpec& spec, const std::vector<double>& re) {
     return a;
 }
 
-std::vector<double> real_part(const mxArray* a) {
+namespace {
+
+// Part `part` (0 real, 1 imaginary) of every element, whatever the storage.
+std::vector<double> part(const mxArray* a, int part) {
     if (a == nullptr || a->cls != mxDOUBLE_CLASS) return {};
-    const std::size_t count = a->re.size() / 8;
-    const double* p = mxGetPr(a);
-    return p ? std::vector<double>(p, p + count) : std::vector<double>{};
+    const std::size_t step = a->interleaved ? 2 : 1;
+    const std::size_t count = a->re.size() / (8 * step);
+    const double* p = a->interleaved ? mxGetPr(a) + part : part == 0 ? mxGetPr(a) : mxGetPi(a);
+    if (p == nullptr) return part == 0 ? std::vector<double>{} : std::vector<double>(count, 0.0);
+    std::vector<double> v(count);
+    for (std::size_t k = 0; k < count; ++k) v[k] = p[k * step];
+    return v;
 }
 
-std::vector<double> imag_part(const mxArray* a) {
-    if (a == nullptr || a->cls != mxDOUBLE_CLASS) return {};
-    const std::size_t count = a->re.size() / 8;
-    const double* p = mxGetPi(a);
-    return p ? std::vector<double>(p, p + count) : std::vector<double>(count, 0.0);
-}
+}  // namespace
+
+std::vector<double> real_part(const mxArray* a) { return part(a, 0); }
+
+std::vector<double> imag_part(const mxArray* a) { return part(a, 1); }
 
 FieldSpec field_params(const mxArray* field) {
     FieldSpec s;
-    const double* pr = mxGetPr(field);
+    const std::vector<double> pr = real_part(field);
     const std::size_t N = field->m;
     const std::size_t b = N * N;
     s.size = pr[b];
@@ -404,6 +431,52 @@ FieldSpec field_params(const mxArray* field) {
     s.curvature = pr[b + 3];
     s.fft_state = pr[b + 4];
     return s;
+}
+
+namespace {
+
+// ---- the interleaved storage, as an interleaved plug-in sees Octave's ----
+DoubleData interleaved_data(const mxArray* a) {
+    DoubleData d;
+    d.re = mxGetPr(a);
+    if (a->interleaved) {
+        d.im = d.re ? d.re + 1 : nullptr;
+        d.step = 2;
+    }
+    return d;
+}
+mxArray* interleaved_complex(std::size_t rows, std::size_t cols) {
+    return mxCreateDoubleMatrix(rows, cols, mxCOMPLEX);
+}
+// The input's values, as a host that makes the output by copying the input gives them.
+mxArray* interleaved_like(const mxArray* like) {
+    mxArray* a = mxCreateDoubleMatrix(like->m, like->n, mxCOMPLEX);
+    if (a == nullptr) return nullptr;
+    store_parts(a, real_part(like), imag_part(like));
+    return a;
+}
+mxArray* interleaved_real(std::size_t rows, std::size_t cols) {
+    return mxCreateDoubleMatrix(rows, cols, mxREAL);
+}
+double* interleaved_re(mxArray* a) { return mxGetPr(a); }
+double* interleaved_im(mxArray* a) {
+    double* p = mxGetPr(a);
+    return a->interleaved && p ? p + 1 : nullptr;
+}
+
+constexpr ArrayStorage kLocalInterleaved{interleaved_data,
+                                         interleaved_complex,
+                                         interleaved_like,
+                                         interleaved_real,
+                                         interleaved_re,
+                                         interleaved_im,
+                                         2};
+
+}  // namespace
+
+void set_interleaved_storage(bool on) {
+    interleaved_mode = on;
+    use_storage(on ? &kLocalInterleaved : nullptr);
 }
 
 CallResult call(CommandFn fn, int nlhs, const std::vector<const mxArray*>& inputs) {

@@ -22,8 +22,10 @@ struct mxArray_tag {
     std::size_t m = 0, n = 0;  // n: the product of every dimension after the first, as the hosts
     std::vector<mwSize> dims;  // count columns; at least two entries, no trailing singletons
     // Real and imaginary data, as raw bytes of the element class. For a sparse array only the
-    // nonzero values are stored, as in the real hosts.
+    // nonzero values are stored, as in the real hosts. A complex array in interleaved storage
+    // keeps both parts in `re`, element k's at 2k and 2k + 1, and `im` is empty.
     std::vector<unsigned char> re, im;
+    bool interleaved = false;
 };
 
 namespace rv::host {
@@ -122,6 +124,15 @@ void fail_array_at(long k, ArrayFailure how = ArrayFailure::kRaise);
 bool array_failure_armed();
 // Calls of mxCreateDoubleMatrix since the process started, made or failed.
 long arrays_requested();
+
+// ---- storage ------------------------------------------------------------------------------------
+// With true, complex double arrays made from now on (by the builders above and by the commands)
+// keep their parts interleaved, as in Octave's interleaved storage, and the core reads and makes
+// fields through that storage: the path of a plug-in that declares RV_ANY_FIELD_LAYOUT. An output
+// made for a field of the input's shape then starts as a copy of the input, whose samples the
+// command must overwrite. mxGetPi on an interleaved array raises HostError, as the interleaved
+// hosts stop there. false restores the separate storage.
+void set_interleaved_storage(bool on);
 
 // ---- interrupts --------------------------------------------------------------------------------
 // A user's Ctrl-C as the host sees it: from the k-th poll of the interrupt hook on (k = 1 the

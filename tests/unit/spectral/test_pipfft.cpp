@@ -138,15 +138,22 @@ TEST(RVPipFFT, OnlyDirectionsOneAndMinusOne) {
     }
 }
 
-TEST(RVPipFFT, MissingMemoryAndEngineFailure) {
+// The transform runs in the output's own samples: once the engine's buffers have grown to the
+// grid, a call asks for no work memory at all.
+TEST(RVPipFFT, TransformsInTheOutputWithoutWorkMemory) {
     auto F = field_of({8, 1, 1, 0, 0}, std::vector<cd>(64, 1.0));
-    // the two work arrays are one block
-    fail_allocation_at(1);
-    Out none = pip(1, F);
-    fail_allocation_at(0);
-    EXPECT_EQ(none.error, "Not enough memory.");
     fft_free();
-    fail_allocation_at(3);
+    ASSERT_EQ(pip(1, F).error, "");
+    const long before = allocations_made();
+    Out o = pip(-1, F);
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(allocations_made(), before);
+}
+
+TEST(RVPipFFT, EngineFailure) {
+    auto F = field_of({8, 1, 1, 0, 0}, std::vector<cd>(64, 1.0));
+    fft_free();
+    fail_allocation_at(1);
     testing::internal::CaptureStderr();
     Out o = pip(-1, F);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -94,7 +94,7 @@ TEST(SpectralFrame, FailedTransformIsReported) {
     };
     const Case cases[] = {{"RVForvard", RVForvard, {one.get(), F.get()}, 1},
                           {"RVLensForvard", RVLensForvard, {one.get(), half.get(), F.get()}, 2},
-                          {"RVPipFFT", RVPipFFT, {one.get(), F.get()}, 2}};
+                          {"RVPipFFT", RVPipFFT, {one.get(), F.get()}, 1}};
     for (const Case& c : cases) {
         fft_free();
         fail_allocation_at(c.first_engine_allocation);
@@ -106,7 +106,7 @@ TEST(SpectralFrame, FailedTransformIsReported) {
         EXPECT_EQ(r.error, "FFT failed.") << c.name;
         EXPECT_EQ(r[0], nullptr) << c.name;
     }
-    // work memory of RVLensForvard and RVPipFFT
+    // work memory of RVLensForvard
     for (const Case& c : cases) {
         if (c.first_engine_allocation == 1) continue;
         for (long k = 1; k < c.first_engine_allocation; ++k) {

@@ -1,0 +1,80 @@
+## What a call costs beyond its arithmetic: element commands at N = 2048 against Octave's own
+## F .* M on the same field (one pass that reads the field and writes a new one, the least a
+## command that returns a new field can cost), and RVForvard. Best of alternating runs.
+##
+## With RV_SEPARATE_MEX set to the plug-in folder of a build configured with
+## -DRV_SEPARATE_STORAGE=ON, the same commands are timed there too: the cost of the separate
+## storage, where Octave converts every complex field into two arrays on the way in and back on
+## the way out, against the plug-ins on the path.
+##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/host_crossing.m')"
+1;  # a script file, not a function file
+
+function t = best_of (fn, reps)
+  t = inf;
+  for r = 1:reps
+    tic; out = fn (); t = min (t, toc);
+  endfor
+endfunction
+
+## The plug-ins of another folder under other names (a plug-in's name is its file's name).
+function names = renamed_copies (folder, commands, suffix, target)
+  names = cell (size (commands));
+  for k = 1:numel (commands)
+    names{k} = [commands{k} suffix];
+    copyfile (fullfile (folder, [commands{k} '.mex']), fullfile (target, [names{k} '.mex']));
+  endfor
+endfunction
+
+N = 2048;
+F = RVBegin (5e-3, 633e-9, N);
+F = RVGaussAperture (5e-3 / 8, 5e-3 / 20, 0, 1, F);
+F = RVLens (0.5, 0, 0, F);                     # a complex field, as after any phase element
+M = rand (N, N + 1);
+reps = 7;
+
+calls = {"RVCircAperture", @(f) f (1e-3, 0, 0, F);
+         "RVIntensity",    @(f) f (0, F);
+         "RVLens",         @(f) f (2.0, 0, 0, F);
+         "RVPipFFT",       @(f) f (1, F);
+         "RVForvard",      @(f) f (0.3, F)};
+
+separate = getenv ("RV_SEPARATE_MEX");
+tmp = "";
+if (! isempty (separate))
+  tmp = tempname ();
+  mkdir (tmp);
+  sep_names = renamed_copies (separate, calls(:, 1)', "_separate", tmp);
+  addpath (tmp);
+endif
+
+t_mul = best_of (@() F .* M, reps);
+printf ("\nHost crossing at N = %d (%d threads): best of %d, milliseconds\n", N, nproc (), reps);
+printf ("F .* M (Octave): %.1f ms\n", 1e3 * t_mul);
+if (isempty (tmp))
+  printf ("%16s %10s %10s\n", "command", "ms", "/ F.*M");
+else
+  printf ("%16s %10s %10s %12s %10s %14s\n", "command", "ms", "/ F.*M", "separate ms", "/ F.*M",
+          "saved ms/call");
+endif
+for k = 1:rows (calls)
+  fn = str2func (calls{k, 1});
+  t = inf; ts = inf; tm = inf;
+  for r = 1:reps        # alternating, so that all see the same state of the machine
+    tic; G = calls{k, 2} (fn); t = min (t, toc);
+    if (! isempty (tmp))
+      tic; G = calls{k, 2} (str2func (sep_names{k})); ts = min (ts, toc);
+    endif
+    tic; G = F .* M; tm = min (tm, toc);
+  endfor
+  if (isempty (tmp))
+    printf ("%16s %10.1f %10.2f\n", calls{k, 1}, 1e3 * t, t / tm);
+  else
+    printf ("%16s %10.1f %10.2f %12.1f %10.2f %14.1f\n", calls{k, 1}, 1e3 * t, t / tm, 1e3 * ts,
+            ts / tm, 1e3 * (ts - t));
+  endif
+endfor
+if (! isempty (tmp))
+  rmpath (tmp);
+  confirm_recursive_rmdir (false, "local");
+  rmdir (tmp, "s");
+endif
