@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/commands.hpp"
-#include "tests/support/valid_calls.hpp"
+#include "tests/support/command_table.hpp"
 
 namespace rv {
 namespace {
