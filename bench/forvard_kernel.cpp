@@ -272,9 +272,11 @@ void BM_AngularSpectrum(benchmark::State& state) {
 
 void BM_PipFFT(benchmark::State& state) {
     Arrays a = beam(static_cast<int>(state.range(0)));
+    rv::WorkPair w = rv::work_pair(a.in_re.size());
     int dir = 1;
     sweep(state, [&] {
-        rv::pip_fft(a.N, dir, 1.0, a.out_re.data(), a.out_im.data());
+        rv::pip_fft(a.N, dir, 1.0, a.in_re.data(), a.in_im.data(), w.re, w.im, a.out_re.data(),
+                    a.out_im.data());
         dir = -dir;
     });
 }
