@@ -58,7 +58,9 @@ for exe in "$build"/bench_*; do
   chosen "${name#bench_}" || continue
   echo
   echo "==== $(basename "$exe")"
+  t0=$SECONDS
   "$exe" --benchmark_color=false 2>&1 | show || status=1
+  echo "($(basename "$exe"): $((SECONDS - t0)) s)"
 done
 
 if [ "$have_octave" = 1 ]; then
@@ -66,8 +68,10 @@ if [ "$have_octave" = 1 ]; then
     chosen "$(basename "$script" .m)" || continue
     echo
     echo "==== $(basename "$script")"
+    t0=$SECONDS
     octave-cli --no-gui --norc --quiet \
       --eval "addpath('$build/mex'); run('$script')" 2>&1 | show || status=1
+    echo "($(basename "$script"): $((SECONDS - t0)) s)"
   done
 else
   echo "octave-cli or the plug-ins are missing: the Octave timing scripts were not run" >&2
@@ -75,7 +79,11 @@ fi
 
 full=0
 if [ "$wanted" = "  " ]; then full=1; fi
-awk -v nproc="$cores" -v threads="${RAYVAULT_THREADS:-$cores}" -v full="$full" \
+threads="$cores"  # what the commands use unless RAYVAULT_THREADS holds a whole number from 1 up
+if [[ "${RAYVAULT_THREADS:-}" =~ ^[[:space:]]*0*[1-9][0-9]*[[:space:]]*$ ]]; then
+  threads=$((10#$(echo $RAYVAULT_THREADS)))
+fi
+awk -v nproc="$cores" -v threads="$threads" -v full="$full" \
   -v elapsed="$((SECONDS - start))" -v built="$built" -f "$root/scripts/bench_table.awk" "$log"
 echo "(the whole output: $log)"
 exit "$status"
