@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_report.hpp"
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/commands.hpp"
@@ -193,17 +194,17 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 // Rounds that keep each alternating measurement to a few seconds.
 int rounds_for(int N) { return N >= 4000 ? 4 : (N >= 2000 ? 8 : 12); }
 
-// fftn in both layouts and FFTW, timed alternately on the same grid, best of `rounds` each:
-// all see the same state of a busy machine, so their ratios are steadier than those of
-// separate runs.
+// fftn in both layouts and FFTW, timed alternately on the same grid, `rounds` calls each (in
+// seconds): all see the same state of a busy machine, so their ratios are steadier than those
+// of separate runs.
 struct Paired {
-    double two_arrays_ms, pair_ms, fftw_ms;
+    rv::bench::Samples two_arrays, pair, fftw;
 };
 Paired paired(int N, int rounds) {
     Threads one(1);
     Grid A(N, false), B(N, true);
     const int dims[2] = {N, N};
-    Paired best{1e30, 1e30, 1e30};
+    Paired p;
 #if RV_HAVE_FFTW
     const std::size_t T = static_cast<std::size_t>(N) * N;
     fftw_complex* a = fftw_alloc_complex(T);
@@ -218,10 +219,10 @@ Paired paired(int N, int rounds) {
         const int sign = (r % 2) ? -1 : 1;
         auto t0 = std::chrono::steady_clock::now();
         rv::fftn(2, dims, A.re, A.im, sign, N);
-        best.two_arrays_ms = std::min(best.two_arrays_ms, ms_since(t0));
+        p.two_arrays.add(ms_since(t0) * 1e-3);
         t0 = std::chrono::steady_clock::now();
         rv::fftn(2, dims, B.re, B.im, sign, N);
-        best.pair_ms = std::min(best.pair_ms, ms_since(t0));
+        p.pair.add(ms_since(t0) * 1e-3);
 #if RV_HAVE_FFTW
         t0 = std::chrono::steady_clock::now();
         fftw_execute(fwd);
@@ -229,14 +230,14 @@ Paired paired(int N, int rounds) {
             a[k][0] *= inv;
             a[k][1] *= inv;
         }
-        best.fftw_ms = std::min(best.fftw_ms, ms_since(t0));
+        p.fftw.add(ms_since(t0) * 1e-3);
 #endif
     }
 #if RV_HAVE_FFTW
     fftw_destroy_plan(fwd);
     fftw_free(a);
 #endif
-    return best;
+    return p;
 }
 
 // fftn (work_pair layout) on 1, 2, 4 and 8 threads, timed alternately.
@@ -347,15 +348,19 @@ int main(int argc, char** argv) {
     for (int N : kSizes) {
         const Paired p = paired(N, rounds_for(N));
         const std::vector<double> t = by_threads(N, rounds_for(N));
+        const double fftw_ms = p.fftw.empty() ? -1 : p.fftw.min() * 1e3;
         std::printf("%6d", N);
-        print_ms(p.two_arrays_ms);
-        print_ms(p.pair_ms);
-        print_ms(p.fftw_ms < 1e29 ? p.fftw_ms : -1);
-        print_ratio(p.two_arrays_ms, p.fftw_ms);
-        print_ratio(p.pair_ms, p.fftw_ms);
+        print_ms(p.two_arrays.min() * 1e3);
+        print_ms(p.pair.min() * 1e3);
+        print_ms(fftw_ms);
+        print_ratio(p.two_arrays.min() * 1e3, fftw_ms);
+        print_ratio(p.pair.min() * 1e3, fftw_ms);
         std::printf(" |");
         for (std::size_t i = 1; i < t.size(); ++i) print_ratio(t[0], t[i]);
         std::printf("\n");
+        // for the summary table of scripts/bench.sh
+        rv::bench::report(("fftn_separate_" + std::to_string(N)).c_str(), p.two_arrays, p.fftw);
+        rv::bench::report(("fftn_block_" + std::to_string(N)).c_str(), p.pair, p.fftw);
         std::fflush(stdout);
     }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.hpp"
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
 #include "core/rayvault.hpp"
@@ -167,10 +168,11 @@ class FftwPropagation {
     fftw_plan fwd_ = nullptr, bwd_ = nullptr;
 };
 
-// The kernel and FFTW alternately, best of `rounds` each, and the largest difference of their
+// The kernel and FFTW alternately, `rounds` calls each, and the largest difference of their
 // results (relative to the largest sample).
 struct Versus {
-    double kernel_s = 1e30, fftw_s = 1e30, diff = 0;
+    rv::bench::Samples kernel, fftw;
+    double diff = 0;
 };
 
 Versus versus_fftw(int N, int threads, int rounds) {
@@ -181,10 +183,10 @@ Versus versus_fftw(int N, int threads, int rounds) {
     for (int r = 0; r < rounds; ++r) {
         auto t0 = std::chrono::steady_clock::now();
         forvard_kernel(a);
-        v.kernel_s = std::min(v.kernel_s, seconds_since(t0));
+        v.kernel.add(seconds_since(t0));
         t0 = std::chrono::steady_clock::now();
         ref.run(b);
-        v.fftw_s = std::min(v.fftw_s, seconds_since(t0));
+        v.fftw.add(seconds_since(t0));
     }
     double peak = 0;
     for (std::size_t k = 0; k < a.out_re.size(); ++k) {
@@ -353,23 +355,32 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     const int cores = rv::thread_count();
+    rv::bench::info("kernel_threads", std::to_string(cores).c_str());
 
 #if RV_HAVE_FFTW
     std::printf("\nRVForvard kernel against the C propagation with FFTW (FFTW_MEASURE, cached\n");
-    std::printf("transfer function), same threads, best of alternating calls; %d cores\n", cores);
-    std::printf("%6s %8s %12s %12s %8s %14s\n", "N", "threads", "kernel ms", "FFTW ms", "ratio",
-                "max |diff|");
+    std::printf("transfer function), same threads, alternating calls; %d cores\n", cores);
+    std::printf("%6s %8s %12s %12s %12s %12s %8s %14s\n", "N", "threads", "kernel min",
+                "kernel med", "FFTW min", "FFTW med", "ratio", "max |diff|");
+    std::vector<int> counts{1};
+    if (cores > 1) counts.push_back(cores);
     for (int N : {1024, 2048, 4096}) {
-        for (int t : {1, cores}) {
+        for (int t : counts) {
             if (!fftw_threads(t)) {
-                std::printf("%6d %8d %12s %12s %8s %14s\n", N, t, "-", "-", "-", "-");
+                std::printf("%6d %8d %12s %12s %12s %12s %8s %14s\n", N, t, "-", "-", "-", "-", "-",
+                            "-");
                 continue;
             }
             const int rounds = N <= 1024 ? 10 : (N <= 2048 ? 6 : 3);
             const Versus v = versus_fftw(N, t, rounds);
-            std::printf("%6d %8d %12.2f %12.2f %8.2f %14.2e\n", N, t, v.kernel_s * 1e3,
-                        v.fftw_s * 1e3, v.kernel_s / v.fftw_s, v.diff);
+            std::printf("%6d %8d %12.2f %12.2f %12.2f %12.2f %8.2f %14.2e\n", N, t,
+                        v.kernel.min() * 1e3, v.kernel.median() * 1e3, v.fftw.min() * 1e3,
+                        v.fftw.median() * 1e3, v.kernel.min() / v.fftw.min(), v.diff);
             std::fflush(stdout);
+            // for the summary table of scripts/bench.sh; on one core, all cores is 1 thread
+            const std::string row = "forvard_kernel_" + std::to_string(N);
+            if (t == 1) rv::bench::report((row + "_1").c_str(), v.kernel, v.fftw);
+            if (t == cores) rv::bench::report((row + "_all").c_str(), v.kernel, v.fftw);
         }
     }
 #endif

@@ -99,6 +99,7 @@ BENCHMARK(BM_ForwardQuadrupleLoop)->Arg(64)->Iterations(1)->Unit(benchmark::kMil
 // Keeps the console table and remembers every time for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: the table goes to logs
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)

@@ -2,19 +2,10 @@
 ## factor built with vectorised Octave code (the integrals at the cell edges, then their
 ## differences along each row), then two complex matrix products through Octave's
 ## BLAS (OpenBLAS, on all the cores of the process, when it is installed), as time ratios measured
-## in the same run on the same cores, each the best of several runs taken in turn.
-##   octave-cli --eval "addpath('build/mex'); run('bench/forward.m')"
+## in the same run on the same cores, from the best of several runs taken in turn (the median
+## beside it).
+##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/forward.m')"
 1;  # a script file, not a function file
-
-## Best times of several functions, run in turn so that each sees the same load of the machine.
-function t = best_times (fns, reps)
-  t = inf (1, numel (fns));
-  for r = 1:reps
-    for k = 1:numel (fns)
-      tic; out = fns{k} (); t(k) = min (t(k), toc);
-    endfor
-  endfor
-endfunction
 
 ## The toolbox's Fresnel integrals, vectorised: the rational form below |x| = 1.6008, the
 ## asymptotic auxiliary functions above, 0.5 beyond |x| = 36974.
@@ -90,13 +81,14 @@ function G = in_octave (z, new_size, Np, F, Fx)
   G(Np*Np + (1:5)) = [new_size, lambda, Np, real(F(N*N + 4)), fix(real (F(N*N + 5)))];
 endfunction
 
-[~, cores] = system ("nproc");
-blas = version ("-blas");
-printf ("\nRVForward against the same integration in Octave (best of several runs, %d cores)\n",
-        str2double (cores));
-printf ("Octave's BLAS: %s\n", strtrim (strsplit (blas, "\n"){1}));
-printf ("%5s %13s %13s %13s %10s %12s %12s\n", "N", "RVForward s", "Octave s", "products s",
-        "speed-up", "vs products", "max rel diff");
+addpath (fullfile (fileparts (mfilename ("fullpath")), "common"));
+blas = strtrim (strsplit (version ("-blas"), "\n"){1});
+bench_info ("octave_blas", blas);
+printf ("\nRVForward against the same integration in Octave (alternating runs, %d cores)\n",
+        nproc ());
+printf ("Octave's BLAS: %s\n", blas);
+printf ("%5s %11s %11s %11s %11s %11s %9s %8s %12s\n", "N", "RVForward", "(median)",
+        "Octave", "(median)", "products", "speed-up", "vs prod", "max rel diff");
 z = 0.05; size = 1e-3; lambda = 633e-9;
 for N = [128 256 512]
   F = RVBegin (size, lambda, N);
@@ -105,9 +97,12 @@ for N = [128 256 512]
   G1 = RVForward (z, size, N, F);
   G2 = in_octave (z, size, N, F);
   d = max (abs (G1(1:N*N) - G2(1:N*N))) / max (abs (G2(1:N*N)));
+  clear G1 G2
   Fx = axis_factor (N, size / N, N, size / N, sqrt (1 / ((lambda + lambda) * z)));
-  t = best_times ({@() RVForward(z, size, N, F), @() in_octave(z, size, N, F), ...
-                   @() in_octave(z, size, N, F, Fx)}, reps);
-  t1 = t(1); t2 = t(2); t3 = t(3);
-  printf ("%5d %13.4f %13.4f %13.4f %10.2f %12.2f %12.2e\n", N, t1, t2, t3, t2 / t1, t3 / t1, d);
+  t = bench_interleaved ({@() RVForward(z, size, N, F), @() in_octave(z, size, N, F), ...
+                          @() in_octave(z, size, N, F, Fx)}, reps);
+  b = min (t);
+  printf ("%5d %11.4f %11.4f %11.4f %11.4f %11.4f %9.2f %8.2f %12.2e\n", N, b(1),
+          median (t(:, 1)), b(2), median (t(:, 2)), b(3), b(2) / b(1), b(3) / b(1), d);
+  bench_report (sprintf ("forward_octave_%d", N), t(:, 1), t(:, 2));
 endfor

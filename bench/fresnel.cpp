@@ -122,6 +122,7 @@ void BM_PaddedFftOneBlock(benchmark::State& state) { padded_transform(state, tru
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: the table goes to logs
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)

@@ -1,16 +1,10 @@
 ## RVFresnel against the same propagation written by hand in Octave: the cell-integrated Fresnel
 ## kernel on the doubled grid, its cell integrals taken by Gauss-Legendre quadrature (Octave has
 ## no Fresnel integral of its own), and the linear convolution by fft2 on the 2N x 2N grid, with
-## Octave's default FFTW threads; as a time ratio measured in the same run, on the same cores.
-##   octave-cli --eval "addpath('build/mex'); run('bench/fresnel.m')"
+## Octave's default FFTW threads; as a time ratio measured in the same run, on the same cores,
+## calls alternating. Then RVFresnel at N = 2048 on 1, 2, 4 and 8 threads.
+##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/fresnel.m')"
 1;  # a script file, not a function file
-
-function t = best_time (fn, reps)
-  t = inf;
-  for r = 1:reps
-    tic; out = fn (); t = min (t, toc);
-  endfor
-endfunction
 
 ## Nodes and weights of n-point Gauss-Legendre quadrature on [-1, 1], from the eigenvalues of
 ## the Jacobi matrix of the Legendre polynomials.
@@ -54,10 +48,12 @@ function G = by_hand (z, F)
   G(1:N*N) = V(1:N, 1:N)(:) * exp (1i * 6.283185308 / lambda * z);
 endfunction
 
+addpath (fullfile (fileparts (mfilename ("fullpath")), "common"));
 z = 0.2; size = 5e-3; lambda = 633e-9;
-printf ("\nRVFresnel against the hand-written convolution in Octave (best of several runs)\n");
+printf ("\nRVFresnel against the hand-written convolution in Octave (alternating runs)\n");
 printf ("FFTW threads in Octave: %d, cores: %d\n", fftw ("threads"), nproc ());
-printf ("%6s %14s %14s %10s %14s\n", "N", "RVFresnel s", "by hand s", "speed-up", "max |diff|");
+printf ("%6s %11s %11s %11s %11s %9s %12s\n", "N", "RVFresnel", "(median)", "by hand",
+        "(median)", "speed-up", "max |diff|");
 for N = [512 1024 2048]
   F = RVBegin (size, lambda, N);
   F = RVRectAperture (size / 3, size / 3, 0, 0, 0, F);
@@ -65,7 +61,21 @@ for N = [512 1024 2048]
   G1 = RVFresnel (z, F);
   G2 = by_hand (z, F);
   d = max (abs (G1(1:N*N) - G2(1:N*N)));
-  t1 = best_time (@() RVFresnel (z, F), reps);
-  t2 = best_time (@() by_hand (z, F), reps);
-  printf ("%6d %14.4f %14.4f %10.2f %14.2e\n", N, t1, t2, t2 / t1, d);
+  clear G1 G2
+  t = bench_interleaved ({@() RVFresnel(z, F), @() by_hand(z, F)}, reps);
+  printf ("%6d %11.4f %11.4f %11.4f %11.4f %9.2f %12.2e\n", N, min (t(:, 1)), median (t(:, 1)),
+          min (t(:, 2)), median (t(:, 2)), min (t(:, 2)) / min (t(:, 1)), d);
+  bench_report (sprintf ("fresnel_octave_%d", N), t(:, 1), t(:, 2));
+endfor
+
+counts = [1 2 4 8];
+t = bench_threads (@() RVFresnel (z, F), counts, 3);
+printf ("\nRVFresnel at N = %d on a given number of threads (RAYVAULT_THREADS), in turn\n", N);
+printf ("%8s %12s %12s %10s\n", "threads", "seconds", "(median)", "speed-up");
+for k = 1:numel (counts)
+  printf ("%8d %12.4f %12.4f %10.2f\n", counts(k), min (t(:, k)), median (t(:, k)),
+          min (t(:, 1)) / min (t(:, k)));
+  if (k > 1)
+    bench_report (sprintf ("speedup_fresnel_%d", counts(k)), t(:, k), t(:, 1));
+  endif
 endfor

@@ -2,16 +2,9 @@
 ## line of a sweep solved at once as one sparse tridiagonal system (Octave hands those to LAPACK),
 ## the matrices and the refraction factors built once per run, as a user would. Both run on the
 ## cores this process may use (restrict them with taskset); the table gives the time per step and
-## the ratios from one run, then RVSteps' speed-up over one thread at N = 512.
-##   octave-cli --eval "addpath('build/mex'); run('bench/steps.m')"
+## the ratios from one run, calls alternating, then RVSteps' speed-up over one thread at N = 512.
+##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/steps.m')"
 1;  # a script file, not a function file
-
-function t = best_time (fn, reps)
-  t = inf;
-  for r = 1:reps
-    tic; out = fn (); t = min (t, toc);
-  endfor
-endfunction
 
 ## The diagonal's imaginary part gamma at every position of every line of one sweep, lines as
 ## columns: the z-derivative 2k/h, the medium's absorption and the absorbing edge layers.
@@ -96,42 +89,60 @@ function n = medium (N, s)
   n = 1 + 2e-3 * exp (-(X.^2 + Y.^2) / (0.2 * s)^2) - 1e-4i * (1 + X / s);
 endfunction
 
-## Time per step of RVSteps on `threads` threads ("" for as many as there are cores).
-function t = steps_time (threads, dz, Nsteps, n, F, reps)
-  setenv ("RAYVAULT_THREADS", threads);
-  t = best_time (@() RVSteps (dz, Nsteps, n, F), reps) / Nsteps;
+## RVSteps on `threads` threads (a string; "" leaves RAYVAULT_THREADS as it is).
+function G = steps_on (threads, dz, Nsteps, n, F)
+  saved = getenv ("RAYVAULT_THREADS");
+  if (! isempty (threads))
+    setenv ("RAYVAULT_THREADS", threads);
+  endif
+  G = RVSteps (dz, Nsteps, n, F);
+  if (isempty (saved))
+    unsetenv ("RAYVAULT_THREADS");
+  else
+    setenv ("RAYVAULT_THREADS", saved);
+  endif
 endfunction
 
+addpath (fullfile (fileparts (mfilename ("fullpath")), "common"));
 s = 5e-3; lambda = 1e-6; dz = 2e-4; Nsteps = 20;
-saved = getenv ("RAYVAULT_THREADS");
 cores = nproc ();
-printf ("\nRVSteps against the same ADI scheme vectorised in Octave (ms per step, best of runs;\n");
-printf ("Octave's sparse solves and array operations run on one core, RVSteps on one and on all %d)\n", cores);
-printf ("%6s %11s %11s %8s %11s %8s %13s\n", "N", "Octave", "1 thread", "ratio", ...
-        sprintf ("%d threads", cores), "ratio", "max rel diff");
+threads = getenv ("RAYVAULT_THREADS");
+if (isempty (threads))
+  threads = sprintf ("%d", cores);
+endif
+printf ("\nRVSteps against the same ADI scheme vectorised in Octave (ms per step, alternating\n");
+printf ("runs, best and median; Octave's sparse solves and array operations run on one core,\n");
+printf ("RVSteps on one thread and on %s, with %d cores)\n", threads, cores);
+printf ("%6s %15s %15s %7s %15s %7s %12s\n", "N", "Octave", "1 thread", "ratio", ...
+        sprintf ("%s threads", threads), "ratio", "max rel diff");
 for N = [256 512 1024]
   F = RVGaussAperture (s / 8, 0, 0, 1, RVBegin (s, lambda, N));
   n = medium (N, s);
   G1 = RVSteps (dz, Nsteps, n, F);
   G2 = adi_steps (dz, Nsteps, n, F);
   d = max (abs (G1(1:N*N) - G2(1:N*N))) / max (abs (G2(1:N*N)));
-  reps = max (2, round (6 * (256 / N)^2));
-  t_oct = best_time (@() adi_steps (dz, Nsteps, n, F), reps) / Nsteps;
-  t_one = steps_time ("1", dz, Nsteps, n, F, reps + 2);
-  t_all = steps_time ("", dz, Nsteps, n, F, reps + 2);
-  printf ("%6d %11.3f %11.3f %8.1f %11.3f %8.1f %13.1e\n", N, 1e3 * t_oct, 1e3 * t_one, ...
-          t_oct / t_one, 1e3 * t_all, t_oct / t_all, d);
+  clear G1 G2
+  reps = max (3, round (6 * (256 / N)^2));
+  t = bench_interleaved ({@() adi_steps(dz, Nsteps, n, F), ...
+                          @() steps_on("1", dz, Nsteps, n, F), ...
+                          @() steps_on("", dz, Nsteps, n, F)}, reps);
+  ms = 1e3 * [min(t); median(t)] / Nsteps;
+  printf ("%6d %7.3f %7.3f %7.3f %7.3f %7.1f %7.3f %7.3f %7.1f %12.1e\n", N, ms(:, 1), ...
+          ms(:, 2), ms(1, 1) / ms(1, 2), ms(:, 3), ms(1, 1) / ms(1, 3), d);
+  bench_report (sprintf ("steps_octave_%d", N), t(:, 3), t(:, 1));
 endfor
 
 N = 512;
 F = RVGaussAperture (s / 8, 0, 0, 1, RVBegin (s, lambda, N));
 n = medium (N, s);
-printf ("\nRVSteps at N = %d against one thread (the same run's times)\n", N);
-printf ("%8s %14s %10s\n", "threads", "ms per step", "speed-up");
-t1 = steps_time ("1", dz, Nsteps, n, F, 4);
-printf ("%8d %14.3f %10.2f\n", 1, 1e3 * t1, 1);
-for threads = [2 4 8]
-  t = steps_time (sprintf ("%d", threads), dz, Nsteps, n, F, 4);
-  printf ("%8d %14.3f %10.2f\n", threads, 1e3 * t, t1 / t);
+counts = [1 2 4 8];
+t = bench_threads (@() RVSteps (dz, Nsteps, n, F), counts, 4);
+printf ("\nRVSteps at N = %d on a given number of threads (RAYVAULT_THREADS), in turn\n", N);
+printf ("%8s %14s %14s %10s\n", "threads", "ms per step", "(median)", "speed-up");
+for k = 1:numel (counts)
+  printf ("%8d %14.3f %14.3f %10.2f\n", counts(k), 1e3 * min (t(:, k)) / Nsteps,
+          1e3 * median (t(:, k)) / Nsteps, min (t(:, 1)) / min (t(:, k)));
+  if (k > 1)
+    bench_report (sprintf ("speedup_steps_%d", counts(k)), t(:, k), t(:, 1));
+  endif
 endfor
-setenv ("RAYVAULT_THREADS", saved);
