@@ -67,9 +67,9 @@ END {
             id = (layout == 1 ? "fftn_separate_" : "fftn_block_") N
             what = "fftn N=" N ", 1 thr, " (layout == 1 ? "separate re/im" : "re/im in one block") \
                 "; FFTW_MEASURE"
-            # The target holds for the layout the commands give the engine (one block, from
-            # work_pair or the host's arrays); two separate power-of-two allocations show the
-            # cache aliasing that layout avoids, for comparison only.
+            # The target is set for the engine's own layout of a pair of work arrays (one block
+            # from work_pair); two separate power-of-two allocations show the cache aliasing
+            # that this layout avoids, for comparison only.
             def(id, what, layout == 1 ? "info" : "within", N == 1021 || N == 2049 ? 3 : 1.25)
         }
     for (i = 0; i < 3; i++) {
