@@ -177,24 +177,11 @@ inline double grid_pos(int i, int n, double spacing) {
     return static_cast<double>(i - n / 2) * spacing;
 }
 
-// ---- polar angle -----------------------------------------------------------------------------
-inline constexpr double kPhaseHalfPi = 1.570796327;
-inline constexpr double kPhaseThreeHalfPi = 4.712388981;
-// atan2(y, x), except on the axis x == 0: 1.570796327 for y >= 0, else 4.712388981 (a NaN y
-// included).
-inline double phase(double y, double x);
-
 // ---- the guarded call --------------------------------------------------------------------------
 // Runs a command and turns any C++ exception into a message: std::bad_alloc into
 // "Not enough memory.", anything else into kInternalErrorMsg.
 inline constexpr char kInternalErrorMsg[] = "Internal error.";
 Message run_command(CommandFn fn, int nlhs, mxArray* plhs[], int nrhs,
                     const mxArray* prhs[]) noexcept;
-
-// ------------------------------------------------------------------------------------------------
-inline double phase(double y, double x) {
-    if (x == 0.0) return (y >= 0.0) ? kPhaseHalfPi : kPhaseThreeHalfPi;
-    return std::atan2(y, x);
-}
 
 }  // namespace rv

@@ -1,5 +1,6 @@
 // RVPhase: the phase of every sample in radians.
 #include "core/commands.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 

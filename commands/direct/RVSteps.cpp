@@ -20,10 +20,10 @@
 
 #include "commands/direct/steps_solver.hpp"
 #include "core/commands.hpp"
-#include "core/samples.hpp"
 #include "numerics/cmplx.hpp"
 #include "numerics/interrupt.hpp"
 #include "numerics/parallel.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/rayvault.hpp"
-#include "core/samples.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/samples.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 
