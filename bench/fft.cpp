@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/parallel.hpp"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace {

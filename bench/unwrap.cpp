@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "commands/analysis/unwrap_phase.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace {

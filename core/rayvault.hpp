@@ -92,9 +92,9 @@ Message read_int(double v, int& out, Message nan_msg = kRealScalarMsg);
 // rule on the dimension (evenness).
 Message read_dimension(double v, int min, Message small_msg, int& out);
 
-// A distance read by its first value, as RVLensForvard and RVLensFresnel take z: any numeric,
-// character or logical array with at least one element, complex, sparse and non-scalar ones
-// included (the real part of the first element). An argument with no numeric value at all
+// A distance read by its first value, for a command that takes its distance that way: any
+// numeric, character or logical array with at least one element, complex, sparse and non-scalar
+// ones included (the real part of the first element). An argument with no numeric value at all
 // (empty, cell, struct, function handle, object) is refused with kDistanceMsg.
 inline constexpr char kDistanceMsg[] = "Distance z must be a numeric value.";
 Message read_distance(const mxArray* a, double& z);

@@ -1,5 +1,5 @@
 // RVIntensity: the intensity of every sample, optionally normalised to a peak of 1 or 255.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

@@ -1,5 +1,5 @@
 // RVPhase: the phase of every sample in radians.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "numerics/phase.hpp"
 
 namespace rv {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "commands/analysis/unwrap_phase.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "numerics/interrupt.hpp"
 
 namespace rv {

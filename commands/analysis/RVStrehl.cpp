@@ -1,5 +1,5 @@
 // RVStrehl: the Strehl ratio |sum E|^2 / (sum |E|)^2 of a field.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

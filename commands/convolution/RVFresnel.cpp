@@ -1,8 +1,8 @@
 // RVFresnel: propagation by the convolution method with cell-integrated Fresnel kernels.
 #include <cmath>
 
+#include "commands/commands.hpp"
 #include "commands/convolution/fresnel_convolve.hpp"
-#include "core/commands.hpp"
 
 namespace rv {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "commands/commands.hpp"
 #include "commands/direct/forward_integral.hpp"
-#include "core/commands.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/fresnel.hpp"
 #include "numerics/parallel.hpp"

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "commands/commands.hpp"
 #include "commands/direct/steps_solver.hpp"
-#include "core/commands.hpp"
 #include "numerics/cmplx.hpp"
 #include "numerics/interrupt.hpp"
 #include "numerics/parallel.hpp"

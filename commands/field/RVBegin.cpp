@@ -1,5 +1,5 @@
 // RVBegin: a new uniform field.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

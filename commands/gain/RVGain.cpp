@@ -1,5 +1,5 @@
 // RVGain: a thin saturable gain sheet, I -> I exp(g L / (1 + I / Isat)), phase unchanged.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

@@ -1,5 +1,5 @@
 // RVBeamMix: the coherent superposition (sample-by-sample sum) of two fields on one grid.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

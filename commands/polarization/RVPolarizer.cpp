@@ -1,5 +1,5 @@
 // RVPolarizer: a linear polarizer at angle Phi passes Fx cos Phi + Fy sin Phi.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

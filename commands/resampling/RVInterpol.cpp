@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/commands.hpp"
 #include "commands/resampling/interpol.hpp"
-#include "core/commands.hpp"
 
 namespace rv {
 

@@ -1,5 +1,5 @@
 // RVGaussHermite: a Gauss-Hermite laser mode with a flat wave front on the grid of a field.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 namespace rv {
 

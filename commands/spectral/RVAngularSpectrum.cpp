@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstddef>
 
+#include "commands/commands.hpp"
 #include "commands/phase/phase_elements.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "core/commands.hpp"
 #include "numerics/fft.hpp"
 
 namespace rv {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "commands/commands.hpp"
 #include "commands/phase/phase_elements.hpp"
 #include "commands/spectral/spectral.hpp"
 #include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 
 namespace rv {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace rv::testing {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace rv {

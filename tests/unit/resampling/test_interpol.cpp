@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "commands/commands.hpp"
 #include "commands/resampling/interpol.hpp"
-#include "core/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace rv {

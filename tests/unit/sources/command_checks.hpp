@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace rv::checks {

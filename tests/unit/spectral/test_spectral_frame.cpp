@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/fft.hpp"
 
