@@ -118,6 +118,42 @@ Message check_field_type(const mxArray* a, Message msg = kNotFieldMsg);
 // On success fills `f` (samples and parameter block).
 Message check_field_shape(const mxArray* a, Field& f, Message msg = kNotFieldMsg);
 
+// ---- array arguments
+// ----------------------------------------------------------------------------- Profiles,
+// refractive-index arrays, phase maps and layer vectors. Each check returns `msg` when its test
+// fails (a null argument fails every test) and nullptr otherwise, so that a command runs them in
+// the order its messages must come in.
+
+// A double array as plain data: rows x cols elements of re, column-major, and of im when the
+// host stores imaginary parts (null for a real array, whose imaginary parts read as 0).
+struct ArrayData {
+    std::size_t rows = 0, cols = 0;
+    const double* re = nullptr;
+    const double* im = nullptr;
+};
+
+// Full (not sparse) double storage, complex or real: the only storage whose data can be read as
+// doubles. An input field passes this test first.
+Message check_full_double(const mxArray* a, Message msg);
+// No imaginary part stored, whatever the class.
+Message check_real_array(const mxArray* a, Message msg);
+// Two dimensions, n rows and n columns.
+Message check_square_of(const mxArray* a, std::size_t n, Message msg);
+// Two dimensions, as many rows as columns.
+Message check_square(const mxArray* a, Message msg);
+// A single column (an N-D array counts the product of its trailing dimensions as columns).
+Message check_column(const mxArray* a, Message msg);
+// Numeric, not sparse, double, one element, complex or real.
+Message check_complex_scalar(const mxArray* a, Message msg);
+
+// The data of an array that passed check_full_double, as the host holds it.
+ArrayData array_data(const mxArray* a);
+// check_full_double, then the data; also fails with `msg` when the host gives no data for an
+// array with elements.
+Message read_full_double(const mxArray* a, ArrayData& out, Message msg);
+// The value of an argument that passed check_complex_scalar.
+void read_complex_scalar(const mxArray* a, double& re, double& im);
+
 // ---- the common frame --------------------------------------------------------------------------
 // Steps 1 to 6 for the usual argument list: K real scalars, then one field. Checks the counts, the
 // scalars in order, the field's type, reads the scalars into `values`, and checks the field's

@@ -45,15 +45,14 @@ Message profile_command(const ProfileCommand& cmd, int nlhs, mxArray* plhs[], in
     Field in;
     if (Message m = check_field_shape(prhs[1], in)) return m;
     const mxArray* profile = prhs[0];
-    const std::size_t N = static_cast<std::size_t>(in.N);
-    if (!is_matrix(profile) || mxGetM(profile) != N || mxGetN(profile) != N) return cmd.shape_msg;
+    if (Message m = check_square_of(profile, static_cast<std::size_t>(in.N), cmd.shape_msg))
+        return m;
     // Exactly N*N doubles are read: an integer image or a sparse matrix holds something else.
-    if (!mxIsDouble(profile) || mxIsSparse(profile)) return cmd.type_msg;
-    const double* p = mxGetPr(profile);
-    if (p == nullptr) return cmd.type_msg;
+    ArrayData p;
+    if (Message m = read_full_double(profile, p, cmd.type_msg)) return m;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-    profile_samples(cmd.op, in, p, out);
+    profile_samples(cmd.op, in, p.re, out);
     return nullptr;
 }
 
