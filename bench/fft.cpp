@@ -21,7 +21,6 @@
 
 #include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/parallel.hpp"
 

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
 #include "core/rayvault.hpp"
 #include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"

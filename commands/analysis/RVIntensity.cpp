@@ -1,4 +1,5 @@
 // RVIntensity: the intensity of every sample, optionally normalised to a peak of 1 or 255.
+#include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
 
 namespace rv {

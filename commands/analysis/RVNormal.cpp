@@ -1,4 +1,5 @@
 // RVNormal: scales a field to unit beam power and returns the power it divided out.
+#include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
 
 namespace rv {

@@ -1,4 +1,5 @@
 // RVPhase: the phase of every sample in radians.
+#include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
 #include "numerics/phase.hpp"
 

@@ -2,7 +2,7 @@
 #include <climits>
 #include <cmath>
 
-#include "commands/analysis/unwrap_phase.hpp"
+#include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
 #include "numerics/interrupt.hpp"
 

@@ -1,4 +1,5 @@
 // RVStrehl: the Strehl ratio |sum E|^2 / (sum |E|)^2 of a field.
+#include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
 
 namespace rv {

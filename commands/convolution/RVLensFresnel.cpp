@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "commands/commands.hpp"
-#include "commands/convolution/fresnel_convolve.hpp"
+#include "commands/convolution/convolution.hpp"
 
 namespace rv {
 

@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "commands/commands.hpp"
-#include "commands/direct/steps_solver.hpp"
+#include "commands/direct/direct.hpp"
 #include "numerics/cmplx.hpp"
 #include "numerics/interrupt.hpp"
 #include "numerics/parallel.hpp"

@@ -1,5 +1,6 @@
 // RVBegin: a new uniform field.
 #include "commands/commands.hpp"
+#include "commands/field/field.hpp"
 
 namespace rv {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "commands/commands.hpp"
-#include "commands/phase/phase_elements.hpp"
+#include "commands/phase/phase.hpp"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 // RVLens: a thin lens.
 #include "commands/commands.hpp"
-#include "commands/phase/phase_elements.hpp"
+#include "commands/phase/phase.hpp"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 // RVTilt: a linear phase ramp that tilts the beam.
 #include "commands/commands.hpp"
-#include "commands/phase/phase_elements.hpp"
+#include "commands/phase/phase.hpp"
 
 namespace rv {
 

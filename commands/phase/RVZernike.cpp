@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "commands/commands.hpp"
-#include "commands/phase/phase_elements.hpp"
+#include "commands/phase/phase.hpp"
 #include "numerics/interrupt.hpp"
 
 namespace rv {

@@ -1,5 +1,6 @@
 // RVBeamMix: the coherent superposition (sample-by-sample sum) of two fields on one grid.
 #include "commands/commands.hpp"
+#include "commands/polarization/polarization.hpp"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 // RVMultIntensity: multiplies the intensity of every sample by a profile value.
 #include "commands/commands.hpp"
-#include "commands/sources/profile.hpp"
+#include "commands/sources/sources.hpp"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 // RVMultPhase: adds a profile value to the phase of every sample.
 #include "commands/commands.hpp"
-#include "commands/sources/profile.hpp"
+#include "commands/sources/sources.hpp"
 
 namespace rv {
 

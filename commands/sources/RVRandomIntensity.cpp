@@ -1,6 +1,6 @@
 // RVRandomIntensity: multiplies every sample by a seeded random real factor in [0, 1].
 #include "commands/commands.hpp"
-#include "commands/sources/random_draw.hpp"
+#include "commands/sources/sources.hpp"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 // RVRandomPhase: adds a seeded random phase, uniform in [-max/2, max/2], to every sample.
 #include "commands/commands.hpp"
-#include "commands/sources/random_draw.hpp"
+#include "commands/sources/sources.hpp"
 #include "numerics/phase.hpp"
 
 namespace rv {

@@ -1,8 +1,7 @@
 // The loop and the frame shared by RVSubIntensity, RVSubPhase, RVMultIntensity and RVMultPhase.
-#include "commands/sources/profile.hpp"
-
 #include <cmath>
 
+#include "commands/sources/sources.hpp"
 #include "numerics/phase.hpp"
 
 namespace rv {

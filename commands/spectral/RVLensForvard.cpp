@@ -3,7 +3,6 @@
 
 #include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
 #include "numerics/fft.hpp"
 
 namespace rv {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "commands/analysis/unwrap_phase.hpp"
+#include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 

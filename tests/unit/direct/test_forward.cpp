@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "commands/commands.hpp"
-#include "commands/direct/forward_integral.hpp"
+#include "commands/direct/direct.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/parallel.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/commands.hpp"
-#include "commands/direct/steps_solver.hpp"
+#include "commands/direct/direct.hpp"
 #include "host/local/local_host.hpp"
 #include "test_steps_support.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/commands.hpp"
-#include "commands/resampling/interpol.hpp"
+#include "commands/resampling/resampling.hpp"
 #include "host/local/local_host.hpp"
 
 namespace rv {
