@@ -269,11 +269,18 @@ void BM_AngularSpectrum(benchmark::State& state) {
     });
 }
 
+// Forward and back in turn, each step from the previous one's result, as a script alternates
+// RVPipFFT(1, F) and RVPipFFT(-1, F).
 void BM_PipFFT(benchmark::State& state) {
-    Arrays a = beam(static_cast<int>(state.range(0)));
+    const int N = static_cast<int>(state.range(0));
+    Arrays a = beam(N);
+    rv::WorkPair w = rv::work_pair(static_cast<std::size_t>(N) * N);
+    a.out_re = a.in_re;
+    a.out_im = a.in_im;
     int dir = 1;
     sweep(state, [&] {
-        rv::pip_fft(a.N, dir, 1.0, a.out_re.data(), a.out_im.data());
+        rv::pip_fft(N, dir, dir > 0 ? 1.0 : 0.0, a.out_re.data(), a.out_im.data(), w.re, w.im,
+                    a.out_re.data(), a.out_im.data());
         dir = -dir;
     });
 }
