@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "bench/bench_report.hpp"
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/parallel.hpp"
 

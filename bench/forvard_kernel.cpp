@@ -24,7 +24,6 @@
 
 #include "bench/bench_report.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
 #include "core/rayvault.hpp"
 #include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"
@@ -272,8 +271,13 @@ void BM_AngularSpectrum(benchmark::State& state) {
     });
 }
 
+// Forward and back in turn, each step from the previous one's result, as a script alternates
+// RVPipFFT(1, F) and RVPipFFT(-1, F).
 void BM_PipFFT(benchmark::State& state) {
-    Arrays a = beam(static_cast<int>(state.range(0)));
+    const int N = static_cast<int>(state.range(0));
+    Arrays a = beam(N);
+    a.out_re = a.in_re;
+    a.out_im = a.in_im;
     int dir = 1;
     sweep(state, [&] {
         const rv::Field in{a.N, a.out_re.data(), a.out_im.data()};

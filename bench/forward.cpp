@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/direct/forward_integral.hpp"
+#include "commands/direct/direct.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/parallel.hpp"
 #include "tests/unit/direct/forward_reference.hpp"

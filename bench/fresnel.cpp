@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/fft.hpp"
 #include "numerics/parallel.hpp"

@@ -1,14 +1,13 @@
 // RVInterpol's resampling on N x N grids: the kernel alone and the whole command through the
 // local host (output creation included). Reported as time per output sample.
 //   bench_interpol
-#include "commands/resampling/interpol.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/resampling/resampling.hpp"
 #include "host/local/local_host.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "commands/direct/steps_solver.hpp"
+#include "commands/direct/direct.hpp"
 #include "numerics/parallel.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "commands/analysis/unwrap_phase.hpp"
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace {

@@ -87,8 +87,7 @@ Message check_field_type(const mxArray* a, Message msg) {
     // A real double array is accepted too: Octave stores a complex value whose imaginary
     // parts are all zero as a real array, so a field that never left the real axis arrives
     // without them.
-    if (a == nullptr || !mxIsDouble(a) || mxIsSparse(a)) return msg;
-    return nullptr;
+    return check_full_double(a, msg);
 }
 
 DoubleData read_doubles(const mxArray* a) { return host::storage().data(a); }

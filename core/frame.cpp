@@ -23,13 +23,21 @@ Message check_counts(const Command& cmd, int nlhs, int nrhs) {
     return nullptr;
 }
 
-bool is_real_scalar(const mxArray* a) {
-    if (a == nullptr || !mxIsNumeric(a) || mxIsComplex(a) || mxIsSparse(a) || !mxIsDouble(a))
+namespace {
+
+// Numeric, not sparse, double, one element; complex only when allowed.
+bool is_double_scalar(const mxArray* a, bool complex_allowed) {
+    if (a == nullptr || !mxIsNumeric(a) || (!complex_allowed && mxIsComplex(a)) || mxIsSparse(a) ||
+        !mxIsDouble(a))
         return false;
     // The element count is taken from the untruncated dimensions.
     std::size_t count = 0;
     return checked_mul(mxGetM(a), mxGetN(a), count) && count == 1;
 }
+
+}  // namespace
+
+bool is_real_scalar(const mxArray* a) { return is_double_scalar(a, false); }
 
 Message check_real_scalar(const mxArray* a, Message msg) {
     return is_real_scalar(a) ? nullptr : msg;
@@ -42,6 +50,55 @@ Message check_real_scalars(const mxArray* const prhs[], int first, int count, Me
 }
 
 bool is_matrix(const mxArray* a) { return mxGetNumberOfDimensions(a) <= 2; }
+
+Message check_full_double(const mxArray* a, Message msg) {
+    return (a == nullptr || !mxIsDouble(a) || mxIsSparse(a)) ? msg : nullptr;
+}
+
+Message check_real_array(const mxArray* a, Message msg) {
+    return (a == nullptr || mxIsComplex(a)) ? msg : nullptr;
+}
+
+Message check_square_of(const mxArray* a, std::size_t n, Message msg) {
+    return (a == nullptr || !is_matrix(a) || mxGetM(a) != n || mxGetN(a) != n) ? msg : nullptr;
+}
+
+Message check_square(const mxArray* a, Message msg) {
+    return (a == nullptr || !is_matrix(a) || mxGetM(a) != mxGetN(a)) ? msg : nullptr;
+}
+
+Message check_column(const mxArray* a, Message msg) {
+    return (a == nullptr || mxGetN(a) != 1) ? msg : nullptr;
+}
+
+Message check_complex_scalar(const mxArray* a, Message msg) {
+    return is_double_scalar(a, true) ? nullptr : msg;
+}
+
+ArrayData array_data(const mxArray* a) {
+    ArrayData d;
+    d.rows = mxGetM(a);
+    d.cols = mxGetN(a);
+    const DoubleData v = read_doubles(a);
+    d.re = v.re;
+    d.im = v.im;
+    d.step = v.step;
+    return d;
+}
+
+Message read_full_double(const mxArray* a, ArrayData& out, Message msg) {
+    if (Message m = check_full_double(a, msg)) return m;
+    const ArrayData d = array_data(a);
+    if (d.re == nullptr && d.rows != 0 && d.cols != 0) return msg;
+    out = d;
+    return nullptr;
+}
+
+void read_complex_scalar(const mxArray* a, double& re, double& im) {
+    re = mxGetScalar(a);
+    const double* pi = read_doubles(a).im;
+    im = pi != nullptr ? pi[0] : 0.0;
+}
 
 double read_scalar(const mxArray* a) { return mxGetScalar(a); }
 

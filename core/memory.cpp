@@ -1,4 +1,4 @@
-// The allocation layer: checked sizes, the machine's memory, and a failure switch for tests.
+// The machine's memory as the allocation layer sees it, and its simulation for tests.
 #include "core/memory.hpp"
 
 #include <cstdio>
@@ -9,10 +9,6 @@
 namespace rv {
 
 namespace {
-
-long fail_at = 0;       // countdown to the allocation that fails; 0: off
-long made = 0;          // allocations attempted since the process started
-std::size_t limit = 0;  // largest allocation in bytes; 0: no limit
 
 bool simulated = false;
 std::size_t simulated_threshold = 0;
@@ -36,21 +32,12 @@ bool meminfo_value(const char* text, const char* key, std::size_t& bytes) {
     return false;
 }
 
-// True when this work allocation is the one the failure switch or the limit selected.
-bool injected_failure(std::size_t bytes) {
-    ++made;
-    if (limit != 0 && bytes > limit) return true;
-    if (fail_at == 0) return false;
-    return --fail_at == 0;
-}
+// Work buffers ask the machine the same question as host arrays. The gate is installed when the
+// toolbox is loaded (this file is linked into every plug-in, whose host arrays pass it too), so
+// it is in place before the first command runs, whichever host runs it.
+[[maybe_unused]] const bool gate_installed = (set_memory_gate(&machine_can_give), true);
 
 }  // namespace
-
-bool checked_mul(std::size_t a, std::size_t b, std::size_t& out) {
-    if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return false;
-    out = a * b;
-    return true;
-}
 
 bool machine_can_give(std::size_t bytes) {
     const std::size_t threshold = simulated ? simulated_threshold : kLargeRequestBytes;
@@ -84,28 +71,6 @@ bool machine_memory_available(std::size_t& bytes) {
     text[n] = '\0';
     return parse_meminfo(text, bytes);
 }
-
-void* work_calloc(std::size_t count, std::size_t elem) {
-    std::size_t bytes = 0;
-    if (!checked_mul(count, elem, bytes)) return nullptr;
-    if (injected_failure(bytes) || !machine_can_give(bytes)) return nullptr;
-    return std::calloc(bytes == 0 ? 1 : count, bytes == 0 ? 1 : elem);
-}
-
-void* work_realloc(void* p, std::size_t count, std::size_t elem) {
-    std::size_t bytes = 0;
-    if (!checked_mul(count, elem, bytes)) return nullptr;
-    if (injected_failure(bytes) || !machine_can_give(bytes)) return nullptr;
-    return std::realloc(p, bytes == 0 ? 1 : bytes);
-}
-
-void work_free(void* p) { std::free(p); }
-
-void fail_allocation_at(long k) { fail_at = k < 0 ? 0 : k; }
-
-long allocations_made() { return made; }
-
-void set_work_limit(std::size_t bytes) { limit = bytes; }
 
 void simulate_machine_memory(std::size_t threshold, std::size_t available) {
     simulated = true;

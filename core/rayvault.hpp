@@ -95,9 +95,9 @@ Message read_int(double v, int& out, Message nan_msg = kRealScalarMsg);
 // rule on the dimension (evenness).
 Message read_dimension(double v, int min, Message small_msg, int& out);
 
-// A distance read by its first value, as RVLensForvard and RVLensFresnel take z: any numeric,
-// character or logical array with at least one element, complex, sparse and non-scalar ones
-// included (the real part of the first element). An argument with no numeric value at all
+// A distance read by its first value, for a command that takes its distance that way: any
+// numeric, character or logical array with at least one element, complex, sparse and non-scalar
+// ones included (the real part of the first element). An argument with no numeric value at all
 // (empty, cell, struct, function handle, object) is refused with kDistanceMsg.
 inline constexpr char kDistanceMsg[] = "Distance z must be a numeric value.";
 Message read_distance(const mxArray* a, double& z);
@@ -137,6 +137,44 @@ Message check_field_type(const mxArray* a, Message msg = kNotFieldMsg);
 // Step 6: rows == stored N, columns == N + 1, N >= 5, and everything read lies inside the array.
 // On success fills `f` (samples and parameter block).
 Message check_field_shape(const mxArray* a, Field& f, Message msg = kNotFieldMsg);
+
+// ---- array arguments
+// ----------------------------------------------------------------------------- Profiles,
+// refractive-index arrays, phase maps and layer vectors. Each check returns `msg` when its test
+// fails (a null argument fails every test) and nullptr otherwise, so that a command runs them in
+// the order its messages must come in.
+
+// A double array as the host holds it: rows x cols elements, column-major, element k's real
+// part at re[k * step] and its imaginary part at im[k * step] (im null for a real array, whose
+// imaginary parts read as 0), as in DoubleData.
+struct ArrayData {
+    std::size_t rows = 0, cols = 0;
+    const double* re = nullptr;
+    const double* im = nullptr;
+    std::ptrdiff_t step = 1;
+};
+
+// Full (not sparse) double storage, complex or real: the only storage whose data can be read as
+// doubles. An input field passes this test first.
+Message check_full_double(const mxArray* a, Message msg);
+// No imaginary part stored, whatever the class.
+Message check_real_array(const mxArray* a, Message msg);
+// Two dimensions, n rows and n columns.
+Message check_square_of(const mxArray* a, std::size_t n, Message msg);
+// Two dimensions, as many rows as columns.
+Message check_square(const mxArray* a, Message msg);
+// A single column (an N-D array counts the product of its trailing dimensions as columns).
+Message check_column(const mxArray* a, Message msg);
+// Numeric, not sparse, double, one element, complex or real.
+Message check_complex_scalar(const mxArray* a, Message msg);
+
+// The data of an array that passed check_full_double, as the host holds it.
+ArrayData array_data(const mxArray* a);
+// check_full_double, then the data; also fails with `msg` when the host gives no data for an
+// array with elements.
+Message read_full_double(const mxArray* a, ArrayData& out, Message msg);
+// The value of an argument that passed check_complex_scalar.
+void read_complex_scalar(const mxArray* a, double& re, double& im);
 
 // ---- the common frame --------------------------------------------------------------------------
 // Steps 1 to 6 for the usual argument list: K real scalars, then one field. Checks the counts, the
@@ -237,6 +275,12 @@ const ArrayStorage& storage();
 void use_storage(const ArrayStorage* s);
 // The classic separate storage (mxGetPr, mxGetPi, mxCreateDoubleMatrix).
 const ArrayStorage& separate_storage();
+// True in a plug-in whose command declares RV_ANY_FIELD_LAYOUT; the MEX entry point holds the
+// default (false) for every other plug-in.
+#if defined(__GNUC__)
+__attribute__((visibility("hidden")))
+#endif
+bool plugin_takes_interleaved();
 }  // namespace host
 
 // A command whose every field passes through Field and FieldOut by real(), imag() and set()
@@ -262,24 +306,11 @@ inline double grid_pos(int i, int n, double spacing) {
     return static_cast<double>(i - n / 2) * spacing;
 }
 
-// ---- polar angle -----------------------------------------------------------------------------
-inline constexpr double kPhaseHalfPi = 1.570796327;
-inline constexpr double kPhaseThreeHalfPi = 4.712388981;
-// atan2(y, x), except on the axis x == 0: 1.570796327 for y >= 0, else 4.712388981 (a NaN y
-// included).
-inline double phase(double y, double x);
-
 // ---- the guarded call --------------------------------------------------------------------------
 // Runs a command and turns any C++ exception into a message: std::bad_alloc into
 // "Not enough memory.", anything else into kInternalErrorMsg.
 inline constexpr char kInternalErrorMsg[] = "Internal error.";
 Message run_command(CommandFn fn, int nlhs, mxArray* plhs[], int nrhs,
                     const mxArray* prhs[]) noexcept;
-
-// ------------------------------------------------------------------------------------------------
-inline double phase(double y, double x) {
-    if (x == 0.0) return (y >= 0.0) ? kPhaseHalfPi : kPhaseThreeHalfPi;
-    return std::atan2(y, x);
-}
 
 }  // namespace rv

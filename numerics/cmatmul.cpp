@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/memory.hpp"
+#include "numerics/work_memory.hpp"
 
 namespace rv {
 

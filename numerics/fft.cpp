@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/memory.hpp"
 #include "numerics/fft/passes.hpp"
 #include "numerics/fft/plan.hpp"
 #include "numerics/interrupt.hpp"
 #include "numerics/parallel.hpp"
+#include "numerics/work_memory.hpp"
 
 namespace rv {
 

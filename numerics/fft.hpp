@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/memory.hpp"
+#include "numerics/work_memory.hpp"
 
 namespace rv {
 

@@ -48,8 +48,14 @@ for f in "${srcs[@]}"; do
     mkdir -p "$pkgdir/src/$(dirname "$f")"
     cp "$root/$f" "$pkgdir/src/$f"
 done
+# Also the headers that stand directly in a folder above them (commands/commands.hpp).
 for d in $(printf '%s\n' "${srcs[@]}" | xargs -n 1 dirname | sort -u); do
-    (cd "$root" && find "$d" \( -name '*.hpp' -o -name '*.h' \) -type f) | while read -r h; do
+    (cd "$root" && find "$d" \( -name '*.hpp' -o -name '*.h' \) -type f
+     a="$(dirname "$d")"
+     while [ "$a" != "." ]; do
+         find "$a" -maxdepth 1 \( -name '*.hpp' -o -name '*.h' \) -type f
+         a="$(dirname "$a")"
+     done) | sort -u | while read -r h; do
         mkdir -p "$pkgdir/src/$(dirname "$h")"
         cp "$root/$h" "$pkgdir/src/$h"
     done

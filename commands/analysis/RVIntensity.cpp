@@ -1,5 +1,6 @@
 // RVIntensity: the intensity of every sample, optionally normalised to a peak of 1 or 255.
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,5 +1,6 @@
 // RVNormal: scales a field to unit beam power and returns the power it divided out.
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,5 +1,7 @@
 // RVPhase: the phase of every sample in radians.
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
+#include "numerics/phase.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

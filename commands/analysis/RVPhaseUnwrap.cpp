@@ -2,8 +2,8 @@
 #include <climits>
 #include <cmath>
 
-#include "commands/analysis/unwrap_phase.hpp"
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
 #include "numerics/interrupt.hpp"
 
 namespace rv {
@@ -176,17 +176,18 @@ Message RVPhaseUnwrap(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (Message m = check_counts(kCmd, nlhs, nrhs)) return m;
     if (Message m = check_real_scalar(prhs[0])) return m;
     const mxArray* P = prhs[1];
-    if (mxIsComplex(P)) return kComplexMsg;
+    if (Message m = check_real_array(P, kComplexMsg)) return m;
     // Only full double data can be read as N*N doubles.
-    if (!mxIsDouble(P) || mxIsSparse(P)) return kTypeMsg;
+    ArrayData map;
+    if (Message m = read_full_double(P, map, kTypeMsg)) return m;
     const double K = read_scalar(prhs[0]);
-    if (!is_matrix(P) || mxGetM(P) != mxGetN(P)) return kSquareMsg;
-    const std::size_t N = mxGetM(P);
+    if (Message m = check_square(P, kSquareMsg)) return m;
+    const std::size_t N = map.rows;
     // No host can hold a square array this large; keep the dimension within the int range.
     if (N > static_cast<std::size_t>(INT_MAX)) return kNoMemoryMsg;
     double* out = nullptr;
     if (Message m = create_real(plhs[0], static_cast<int>(N), static_cast<int>(N), out)) return m;
-    if (N > 0 && !unwrap_phase(mxGetPr(P), out, N, K)) return kInterrupted;
+    if (N > 0 && !unwrap_phase(map.re, out, N, K)) return kInterrupted;
     return nullptr;
 }
 

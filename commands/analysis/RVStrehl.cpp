@@ -1,5 +1,6 @@
 // RVStrehl: the Strehl ratio |sum E|^2 / (sum |E|)^2 of a field.
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

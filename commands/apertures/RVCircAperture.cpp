@@ -1,6 +1,6 @@
 // RVCircAperture: a circular hole in an opaque screen.
 #include "commands/apertures/apertures.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

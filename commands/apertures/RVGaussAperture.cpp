@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "commands/apertures/apertures.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,6 +1,6 @@
 // RVRectScreen: an opaque rectangle, optionally turned.
 #include "commands/apertures/apertures.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,8 +1,8 @@
 // RVFresnel: propagation by the convolution method with cell-integrated Fresnel kernels.
 #include <cmath>
 
-#include "commands/convolution/fresnel_convolve.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/convolution/convolution.hpp"
 #include "core/warnings.hpp"
 
 namespace rv {
@@ -27,12 +27,12 @@ constexpr Command kCmd{kBanner, 2, 1, "RVFresnel expects two input arguments",
 // 2 pi as the wavenumber of this command takes it.
 constexpr double kTwoPi = 6.283185308;
 
-}  // namespace
-
 // The distance test needs no field, so it comes before the field's shape.
-static Message positive_distance(const double v[]) {
+Message positive_distance(const double v[]) {
     return v[0] <= 0.0 ? "Argument must be larger than zero." : nullptr;  // NaN passes
 }
+
+}  // namespace
 
 Message RVFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     std::array<double, 1> v;

@@ -2,8 +2,8 @@
 // focus, on a grid that shrinks (or grows) with the beam.
 #include <cmath>
 
-#include "commands/convolution/fresnel_convolve.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/convolution/convolution.hpp"
 #include "core/warnings.hpp"
 
 namespace rv {

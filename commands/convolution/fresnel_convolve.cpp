@@ -1,9 +1,8 @@
 // Convolution propagation with cell-integrated Fresnel kernels.
-#include "commands/convolution/fresnel_convolve.hpp"
-
 #include <climits>
 #include <cmath>
 
+#include "commands/convolution/convolution.hpp"
 #include "numerics/fft.hpp"
 #include "numerics/fresnel.hpp"
 #include "numerics/parallel.hpp"

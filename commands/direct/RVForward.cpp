@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "commands/direct/forward_integral.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/direct/direct.hpp"
 #include "core/warnings.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/fresnel.hpp"
@@ -119,12 +119,16 @@ Outcome forward_integrate(const Field& in, double z, double new_size, const Fiel
     return Outcome::done;
 }
 
+namespace {
+
 // The new grid's dimension is tested before the field's shape.
-static Message new_number_test(const double v[]) {
+Message new_number_test(const double v[]) {
     return truncate_int(v[2]) < kMinNewNumber
                ? "The minimum grid-dimension of a Rayvault field is 8"
                : nullptr;
 }
+
+}  // namespace
 
 Message RVForward(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     std::array<double, 3> v;

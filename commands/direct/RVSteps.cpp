@@ -18,12 +18,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "commands/direct/steps_solver.hpp"
-#include "core/commands.hpp"
-#include "core/samples.hpp"
+#include "commands/commands.hpp"
+#include "commands/direct/direct.hpp"
 #include "numerics/cmplx.hpp"
 #include "numerics/interrupt.hpp"
 #include "numerics/parallel.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 
@@ -811,12 +811,11 @@ Message RVSteps(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     // The index is read as N*N doubles: an array of another type or sparse storage would not
     // hold them, so it is refused like a wrong shape.
     const mxArray* n = prhs[2];
-    const std::size_t N = static_cast<std::size_t>(in.N);
-    if (n == nullptr || !mxIsDouble(n) || mxIsSparse(n) || !is_matrix(n) || mxGetM(n) != N ||
-        mxGetN(n) != N || mxGetPr(n) == nullptr)
-        return kIndexShapeMsg;
-    const double* n_re = mxGetPr(n);
-    const double* n_im = mxIsComplex(n) ? mxGetPi(n) : nullptr;
+    ArrayData index;
+    if (Message m = check_square_of(n, static_cast<std::size_t>(in.N), kIndexShapeMsg)) return m;
+    if (Message m = read_full_double(n, index, kIndexShapeMsg)) return m;
+    const double* n_re = index.re;
+    const double* n_im = index.im;
 
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;

@@ -1,5 +1,6 @@
 // RVBegin: a new uniform field.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/field/field.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

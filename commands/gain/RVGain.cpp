@@ -1,5 +1,6 @@
 // RVGain: a thin saturable gain sheet, I -> I exp(g L / (1 + I / Isat)), phase unchanged.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/gain/gain.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

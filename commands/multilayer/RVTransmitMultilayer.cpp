@@ -1,7 +1,7 @@
 // RVTransmitMultilayer: multiplies the field by the amplitude transmission coefficient of a
 // thin-film stack.
+#include "commands/commands.hpp"
 #include "commands/multilayer/multilayer.hpp"
-#include "core/commands.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

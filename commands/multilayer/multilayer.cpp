@@ -24,16 +24,6 @@ constexpr char kAngleMsg[] = "angle of incidence must be a real scalar.";
 // m cos(theta_m) in a medium of index m, from the invariant S2 = (n_inc sin Th)^2.
 cmplx film_q(cmplx m, cmplx S2) { return Csqrt(Csub(Cmul(m, m), S2)); }
 
-// Numeric, not sparse, double, one element; complex allowed.
-bool is_complex_scalar(const mxArray* a) {
-    if (a == nullptr || !mxIsNumeric(a) || mxIsSparse(a) || !mxIsDouble(a)) return false;
-    std::size_t count = 0;
-    return checked_mul(mxGetM(a), mxGetN(a), count) && count == 1;
-}
-
-// A column read as doubles must be stored as full doubles to be read at all.
-bool is_double_storage(const mxArray* a) { return a != nullptr && mxIsDouble(a) && !mxIsSparse(a); }
-
 }  // namespace
 
 FilmMatrix film_matrix(const FilmStack& stack, FilmPolarization pol, double Th, double lambda) {
@@ -113,14 +103,18 @@ Message film_command(const Command& cmd, FilmCoefficient which, int nlhs, mxArra
 
     if (Message m = check_real_scalar(P, kPolScalarMsg)) return m;
     if (Message m = check_real_scalar(N0, kIncidentMsg)) return m;
-    if (!is_complex_scalar(Ns)) return kSubstrateMsg;
+    if (Message m = check_complex_scalar(Ns, kSubstrateMsg)) return m;
     if (Message m = check_real_scalar(Th, kAngleMsg)) return m;
     // The layer columns are read as doubles, so other storage is refused with the column
     // messages rather than read beyond its data.
-    if (!is_double_storage(N) || mxGetN(N) != 1) return kIndexColumnMsg;
-    if (!is_double_storage(d) || mxIsComplex(d)) return kThicknessRealMsg;
-    if (mxGetN(d) != 1) return kThicknessColumnMsg;
-    if (mxGetM(d) != mxGetM(N)) return kLengthsMsg;
+    if (Message m = check_full_double(N, kIndexColumnMsg)) return m;
+    if (Message m = check_column(N, kIndexColumnMsg)) return m;
+    if (Message m = check_full_double(d, kThicknessRealMsg)) return m;
+    if (Message m = check_real_array(d, kThicknessRealMsg)) return m;
+    if (Message m = check_column(d, kThicknessColumnMsg)) return m;
+    const ArrayData n_layers = array_data(N);
+    const ArrayData d_layers = array_data(d);
+    if (d_layers.rows != n_layers.rows) return kLengthsMsg;
     if (Message m = check_field_type(Fin)) return m;
     Field in;
     if (Message m = check_field_shape(Fin, in)) return m;
@@ -133,15 +127,15 @@ Message film_command(const Command& cmd, FilmCoefficient which, int nlhs, mxArra
 
     FilmStack stack;
     stack.n_inc = read_scalar(N0);
-    const double* ns_im = read_doubles(Ns).im;
-    stack.ns = Complex(read_scalar(Ns), ns_im ? ns_im[0] : 0.0);
-    stack.layers = mxGetM(N);
+    double ns_re = 0, ns_im = 0;
+    read_complex_scalar(Ns, ns_re, ns_im);
+    stack.ns = Complex(ns_re, ns_im);
+    stack.layers = n_layers.rows;
     if (stack.layers > 0) {
-        const DoubleData n = read_doubles(N);
-        stack.n_re = n.re;
-        stack.n_im = n.im;
-        stack.n_step = n.step;
-        stack.d = read_doubles(d).re;
+        stack.n_re = n_layers.re;
+        stack.n_im = n_layers.im;
+        stack.n_step = n_layers.step;
+        stack.d = d_layers.re;
         if (stack.n_re == nullptr || stack.d == nullptr) return kIndexColumnMsg;
     }
     const cmplx coef = film_coefficient(stack, pol == 0 ? FilmPolarization::s : FilmPolarization::p,

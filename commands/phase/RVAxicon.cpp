@@ -1,8 +1,8 @@
 // RVAxicon: a conical phase element.
 #include <cmath>
 
-#include "commands/phase/phase_elements.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/phase/phase.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

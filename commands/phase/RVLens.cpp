@@ -1,6 +1,6 @@
 // RVLens: a thin lens.
-#include "commands/phase/phase_elements.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/phase/phase.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

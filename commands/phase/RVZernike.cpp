@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "commands/phase/phase_elements.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/phase/phase.hpp"
 #include "numerics/interrupt.hpp"
 
 RV_ANY_FIELD_LAYOUT;

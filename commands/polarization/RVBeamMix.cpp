@@ -1,5 +1,6 @@
 // RVBeamMix: the coherent superposition (sample-by-sample sum) of two fields on one grid.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/polarization/polarization.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

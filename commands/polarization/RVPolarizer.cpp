@@ -1,5 +1,6 @@
 // RVPolarizer: a linear polarizer at angle Phi passes Fx cos Phi + Fy sin Phi.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/polarization/polarization.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

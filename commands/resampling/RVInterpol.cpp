@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands/resampling/interpol.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/resampling/resampling.hpp"
 
 namespace rv {
 
@@ -157,11 +157,15 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
     return kInterpolOk;
 }
 
+namespace {
+
 // The new grid's dimension is tested before the field's shape.
-static Message new_number_test(const double v[]) {
+Message new_number_test(const double v[]) {
     int n = 0;
     return read_dimension(v[1], kMinNewNumber, kNewNumberMsg, n);
 }
+
+}  // namespace
 
 Message RVInterpol(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     std::array<double, 6> v;

@@ -1,5 +1,6 @@
 // RVGaussHermite: a Gauss-Hermite laser mode with a flat wave front on the grid of a field.
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/sources/sources.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

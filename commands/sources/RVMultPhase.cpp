@@ -1,6 +1,6 @@
 // RVMultPhase: adds a profile value to the phase of every sample.
-#include "commands/sources/profile.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/sources/sources.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,6 +1,6 @@
 // RVRandomIntensity: multiplies every sample by a seeded random real factor in [0, 1].
-#include "commands/sources/random_draw.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/sources/sources.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,7 +1,7 @@
 // RVRandomPhase: adds a seeded random phase, uniform in [-max/2, max/2], to every sample.
-#include "commands/sources/random_draw.hpp"
-#include "core/commands.hpp"
-#include "core/samples.hpp"
+#include "commands/commands.hpp"
+#include "commands/sources/sources.hpp"
+#include "numerics/phase.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

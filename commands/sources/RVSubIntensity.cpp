@@ -1,6 +1,6 @@
 // RVSubIntensity: replaces the intensity of every sample by a profile value, keeping its phase.
-#include "commands/sources/profile.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/sources/sources.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

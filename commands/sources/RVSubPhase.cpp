@@ -1,6 +1,6 @@
 // RVSubPhase: replaces the phase of every sample by a profile value, keeping its amplitude.
-#include "commands/sources/profile.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/sources/sources.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 

@@ -1,13 +1,12 @@
 // The loop and the frame shared by RVSubIntensity, RVSubPhase, RVMultIntensity and RVMultPhase.
-#include "commands/sources/profile.hpp"
-
 #include <cmath>
 
-#include "core/samples.hpp"
+#include "commands/sources/sources.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 
-void profile_samples(ProfileOp op, const Field& in, const DoubleData& profile,
+void profile_samples(ProfileOp op, const Field& in, const ArrayData& profile,
                      const FieldOut& out) {
     const std::size_t NN = in.samples();
     const double* p = profile.re;
@@ -47,13 +46,11 @@ Message profile_command(const ProfileCommand& cmd, int nlhs, mxArray* plhs[], in
     Field in;
     if (Message m = check_field_shape(prhs[1], in)) return m;
     const mxArray* profile = prhs[0];
-    const std::size_t N = static_cast<std::size_t>(in.N);
-    if (!is_matrix(profile) || mxGetM(profile) != N || mxGetN(profile) != N) return cmd.shape_msg;
+    if (Message m = check_square_of(profile, static_cast<std::size_t>(in.N), cmd.shape_msg))
+        return m;
     // Exactly N*N doubles are read: an integer image or a sparse matrix holds something else.
-    if (!mxIsDouble(profile) || mxIsSparse(profile)) return cmd.type_msg;
-    // The real parts: a complex profile's imaginary parts are not read.
-    const DoubleData p = read_doubles(profile);
-    if (p.re == nullptr) return cmd.type_msg;
+    ArrayData p;
+    if (Message m = read_full_double(profile, p, cmd.type_msg)) return m;
     FieldOut out;
     if (Message m = create_field(plhs[0], in, out)) return m;
     profile_samples(cmd.op, in, p, out);

@@ -2,9 +2,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "commands/phase/phase_elements.hpp"
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "core/commands.hpp"
 #include "numerics/fft.hpp"
 
 namespace rv {
@@ -42,8 +41,6 @@ inline double bin_frequency(int N, bool inner, int i, double size) {
 // 0 (the lone edge frequency -N/2 of even N and of the inner axis of odd N, the zero frequency
 // of the outer axis of odd N) and the centre N/2 of even N.
 inline int mirror_bin(int N, int i) { return (i == 0 || 2 * i == N) ? -1 : N - i; }
-
-}  // namespace
 
 // Multiplies the N x N spectrum of checkerboard-signed samples by the exact transfer function
 // of distance z, times `gain`:
@@ -100,6 +97,8 @@ bool angular_transfer(double* re, double* im, int N, double size, double lambda,
     };
     return rows_in_parallel(n / 2 + 1, 2 * n, rows);
 }
+
+}  // namespace
 
 // Propagates the N x N samples (in_im may be null) over z into out_re/out_im, which serve as
 // the work arrays: checkerboard sign, forward transform, transfer function, backward transform,

@@ -1,9 +1,8 @@
 // RVConvert: from spherical coordinates back to normal coordinates.
 #include <cmath>
 
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 
 namespace rv {
 

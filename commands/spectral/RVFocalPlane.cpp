@@ -4,10 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "commands/phase/phase_elements.hpp"
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 
 namespace rv {
 
@@ -92,8 +90,6 @@ void matmul_add_serial(int rows, int inner, int cols, const double* Ar, const do
     }
 }
 
-}  // namespace
-
 // The rows of C in chunks of whole row blocks on the thread pool: each element of C is the same
 // sum in the same order whichever chunk computes it. False when interrupted.
 bool focal_matmul_add(int rows, int inner, int cols, const double* Ar, const double* Ai,
@@ -114,6 +110,8 @@ bool focal_matmul_add(int rows, int inner, int cols, const double* Ar, const dou
                },
                interrupted) == Outcome::done;
 }
+
+}  // namespace
 
 // The focal-plane field of a thin lens of focal length f, in the paraxial (Fresnel)
 // approximation: the field that the lens and a propagation over f give,

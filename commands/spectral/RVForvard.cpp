@@ -1,7 +1,6 @@
 // RVForvard: free-space propagation by the spectral method.
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 #include "core/warnings.hpp"
 
 namespace rv {

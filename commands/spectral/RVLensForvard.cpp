@@ -1,9 +1,8 @@
 // RVLensForvard: a lens and a propagation step in coordinates that follow the beam's curvature.
 #include <cmath>
 
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 #include "core/warnings.hpp"
 #include "numerics/fft.hpp"
 

@@ -1,7 +1,6 @@
 // RVPipFFT: the two-dimensional Fourier transform of a field, forward or inverse.
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "commands/spectral/spectral_kernels.hpp"
-#include "core/commands.hpp"
 #include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "commands/commands.hpp"
+#include "host/local/local_host.hpp"
 #include "tests/support/command_harness.hpp"
 
 namespace rv {

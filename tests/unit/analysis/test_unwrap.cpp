@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "commands/analysis/unwrap_phase.hpp"
-#include "core/commands.hpp"
+#include "commands/analysis/analysis.hpp"
+#include "commands/commands.hpp"
 #include "host/local/local_host.hpp"
 
 namespace rv {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/local/local_host.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "host/local/local_host.hpp"
 
@@ -85,6 +86,32 @@ TEST(MachineMemory, OnlyLargeRequestsAreComparedAndTheyFailBeforeAllocating) {
         auto small = work_doubles(8 * kKiB);
         EXPECT_TRUE(small);
     }
+}
+
+// Work memory asks whatever gate is installed, with the request's size in bytes, after the size
+// check and before anything is allocated.
+std::vector<std::size_t> gate_asked;
+bool refuse_above_100(std::size_t bytes) {
+    gate_asked.push_back(bytes);
+    return bytes <= 100;
+}
+
+TEST(WorkMemory, TheInstalledGateSeesTheBytesOfEveryRequest) {
+    struct Restore {
+        ~Restore() { set_memory_gate(&machine_can_give); }
+    } restore;
+    gate_asked.clear();
+    set_memory_gate(&refuse_above_100);
+    WorkPtr<double> fits = work_doubles(12);  // 96 bytes
+    EXPECT_TRUE(fits);
+    void* grown = work_realloc(nullptr, 13, 8);  // 104 bytes
+    EXPECT_EQ(grown, nullptr);
+    EXPECT_EQ(work_calloc(std::numeric_limits<std::size_t>::max(), 2), nullptr);  // overflows
+    EXPECT_EQ(gate_asked, (std::vector<std::size_t>{96, 104}));
+    set_memory_gate(nullptr);  // no gate: every request that fits is tried
+    WorkPtr<double> ungated = work_doubles(13);
+    EXPECT_TRUE(ungated);
+    EXPECT_EQ(gate_asked.size(), 2u);
 }
 
 // A field of the grid dimension given, as RVBegin would make it.

@@ -1,4 +1,5 @@
-// The readers of integer, dimension and distance arguments, and the N-D refusal, on their own.
+// The readers of integer, dimension and distance arguments, the N-D refusal and the array
+// checks, on their own.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -139,6 +140,94 @@ TEST(Matrix, TwoDimensionsOnlyAsTheHostsCountThem) {
             EXPECT_EQ(mxGetNumberOfDimensions(a.get()), 2u);
         }
     }
+}
+
+// Each array check against arrays of every kind: the bits say which checks pass, in the order
+// full double, real, 3 x 3, square, column, complex scalar.
+TEST(ArrayChecks, EachPassesExactlyTheArraysItDescribes) {
+    enum : unsigned { kFull = 1, kReal = 2, kSquare3 = 4, kSquare = 8, kColumn = 16, kScalar = 32 };
+    struct Case {
+        const char* what;
+        ArrayPtr a;
+        unsigned passes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"real 3 x 3", host::real_matrix(3, 3), kFull | kReal | kSquare3 | kSquare});
+    cases.push_back({"complex 3 x 3", host::complex_matrix(3, 3), kFull | kSquare3 | kSquare});
+    cases.push_back({"real 3 x 1", host::real_matrix(3, 1), kFull | kReal | kColumn});
+    cases.push_back({"complex 3 x 1", host::complex_matrix(3, 1), kFull | kColumn});
+    cases.push_back({"real 1 x 3", host::real_matrix(1, 3), kFull | kReal});
+    cases.push_back({"real 1 x 1", host::scalar(2), kFull | kReal | kSquare | kColumn | kScalar});
+    cases.push_back({"complex 1 x 1", host::complex_matrix(1, 1, {1}, {2}),
+                     kFull | kSquare | kColumn | kScalar});
+    cases.push_back({"empty", host::real_matrix(0, 0), kFull | kReal | kSquare});
+    cases.push_back({"sparse 3 x 3", host::sparse_matrix(3, 3, {1}), kReal | kSquare3 | kSquare});
+    cases.push_back({"sparse 1 x 1", host::sparse_matrix(1, 1, {1}), kReal | kSquare | kColumn});
+    cases.push_back({"int32 3 x 3", host::int32_matrix(3, 3), kReal | kSquare3 | kSquare});
+    cases.push_back({"int32 1 x 1", host::int32_matrix(1, 1), kReal | kSquare | kColumn});
+    cases.push_back(
+        {"single 3 x 3", host::class_array(mxSINGLE_CLASS, 3, 3), kReal | kSquare3 | kSquare});
+    cases.push_back({"char", host::char_array("a"), kReal | kSquare | kColumn});
+    cases.push_back({"logical 1 x 1", host::class_array(mxLOGICAL_CLASS, 1, 1, {1}),
+                     kReal | kSquare | kColumn});
+    // 3 x 3 x 2 has 6 columns; 3 x 1 x 3 has 3 rows and 3 columns but is no matrix.
+    cases.push_back({"3 x 3 x 2", host::nd_array({3, 3, 2}), kFull | kReal});
+    cases.push_back({"3 x 1 x 3", host::nd_array({3, 1, 3}), kFull | kReal});
+    cases.push_back({"no argument", nullptr, 0});
+    constexpr char kMsg[] = "refused";
+    for (const Case& c : cases) {
+        const mxArray* a = c.a.get();
+        auto expect = [&](Message got, unsigned bit, const char* check) {
+            EXPECT_EQ(got, (c.passes & bit) ? nullptr : kMsg) << c.what << ": " << check;
+        };
+        expect(check_full_double(a, kMsg), kFull, "full double");
+        expect(check_real_array(a, kMsg), kReal, "real");
+        expect(check_square_of(a, 3, kMsg), kSquare3, "3 x 3");
+        expect(check_square(a, kMsg), kSquare, "square");
+        expect(check_column(a, kMsg), kColumn, "column");
+        expect(check_complex_scalar(a, kMsg), kScalar, "complex scalar");
+        // A real scalar is a complex scalar without an imaginary part.
+        EXPECT_EQ(is_real_scalar(a), (c.passes & (kScalar | kReal)) == (kScalar | kReal)) << c.what;
+    }
+}
+
+TEST(ArrayChecks, ReadingGivesTheHostsDataOrRefusesAnArrayWithout) {
+    constexpr char kMsg[] = "refused";
+    auto z = host::complex_matrix(2, 3, {1, 2, 3, 4, 5, 6}, {-1, -2, -3, -4, -5, -6});
+    ArrayData d;
+    ASSERT_EQ(read_full_double(z.get(), d, kMsg), nullptr);
+    EXPECT_EQ(d.rows, 2u);
+    EXPECT_EQ(d.cols, 3u);
+    ASSERT_NE(d.im, nullptr);
+    EXPECT_EQ(d.re[5], 6.0);
+    EXPECT_EQ(d.im[4], -5.0);
+
+    auto r = host::real_matrix(3, 1, {7, 8, 9});
+    ASSERT_EQ(read_full_double(r.get(), d, kMsg), nullptr);
+    EXPECT_EQ(d.im, nullptr);  // a real array: imaginary parts 0
+    EXPECT_EQ(d.re[2], 9.0);
+
+    // An empty array has no data to read and needs none.
+    auto e = host::real_matrix(0, 0);
+    ASSERT_EQ(read_full_double(e.get(), d, kMsg), nullptr);
+    EXPECT_EQ(d.rows, 0u);
+
+    ArrayData untouched;
+    auto sparse = host::sparse_matrix(3, 1, {1});
+    EXPECT_EQ(read_full_double(sparse.get(), untouched, kMsg), kMsg);
+    auto no_data = host::shape_only(3, 3, 0, false);
+    EXPECT_EQ(read_full_double(no_data.get(), untouched, kMsg), kMsg);
+    EXPECT_EQ(untouched.re, nullptr);
+
+    double re = 0, im = 0;
+    auto c = host::complex_matrix(1, 1, {1.5}, {-2.5});
+    read_complex_scalar(c.get(), re, im);
+    EXPECT_EQ(re, 1.5);
+    EXPECT_EQ(im, -2.5);
+    auto s = host::scalar(-4);
+    read_complex_scalar(s.get(), re, im);
+    EXPECT_EQ(re, -4.0);
+    EXPECT_EQ(im, 0.0);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/direct/forward_integral.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/direct/direct.hpp"
 #include "host/local/local_host.hpp"
 #include "numerics/cmatmul.hpp"
 #include "numerics/parallel.hpp"

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "commands/direct/steps_solver.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/direct/direct.hpp"
 #include "host/local/local_host.hpp"
 #include "test_steps_support.hpp"
 #include "tests/support/command_harness.hpp"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "commands/direct/steps_solver.hpp"
+#include "commands/direct/direct.hpp"
 
 namespace rv::steps_test {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.hpp"
 #include "numerics/fft.hpp"
 #include "numerics/parallel.hpp"
+#include "numerics/work_memory.hpp"
 
 namespace rv {
 namespace {

@@ -5,7 +5,7 @@
 #include <complex>
 #include <vector>
 
-#include "commands/phase/phase_elements.hpp"
+#include "commands/phase/phase.hpp"
 #include "tests/support/command_harness.hpp"
 
 namespace rv {

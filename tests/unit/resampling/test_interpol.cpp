@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "commands/resampling/interpol.hpp"
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
+#include "commands/resampling/resampling.hpp"
 #include "host/local/local_host.hpp"
 #include "tests/support/command_harness.hpp"
 

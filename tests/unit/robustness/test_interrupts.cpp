@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "commands/direct/steps_solver.hpp"
+#include "commands/direct/direct.hpp"
 #include "numerics/fft.hpp"
 #include "tests/support/command_table.hpp"
 

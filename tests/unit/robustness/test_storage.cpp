@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "tests/support/command_table.hpp"
 
 namespace rv {

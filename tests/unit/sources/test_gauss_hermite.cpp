@@ -2,13 +2,11 @@
 // parity, order truncation and the frame.
 #include <cmath>
 
+#include "commands/sources/sources.hpp"
 #include "tests/support/command_harness.hpp"
 #include "tests/unit/sources/gauss_hermite_reference.hpp"
 
 namespace rv {
-
-double hermite_h(int k, double b);
-
 namespace {
 
 using host::ArrayPtr;

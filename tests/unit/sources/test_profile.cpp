@@ -3,7 +3,7 @@
 #include <cmath>
 #include <complex>
 
-#include "commands/sources/profile.hpp"
+#include "commands/sources/sources.hpp"
 #include "tests/support/command_harness.hpp"
 
 namespace rv {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "tests/unit/spectral/spectral_test_util.hpp"
 
 namespace rv {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "commands/commands.hpp"
 #include "commands/spectral/spectral.hpp"
-#include "core/commands.hpp"
 #include "numerics/fft.hpp"
 #include "tests/support/command_harness.hpp"
 #include "tests/unit/spectral/spectral_test_util.hpp"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/commands.hpp"
+#include "commands/commands.hpp"
 #include "numerics/fft.hpp"
 #include "tests/unit/spectral/spectral_test_util.hpp"
 

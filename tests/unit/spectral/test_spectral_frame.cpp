@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "commands/commands.hpp"
+#include "host/local/local_host.hpp"
 #include "numerics/fft.hpp"
 #include "tests/support/command_harness.hpp"
 

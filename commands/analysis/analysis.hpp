@@ -1,9 +1,33 @@
-// Phase unwrapping from the centre outward (RVPhaseUnwrap).
+// Analysis of a field: intensity, phase, power, Strehl ratio, and phase unwrapping.
 #pragma once
 
 #include <cstddef>
 
+#include "core/rayvault.hpp"
+
 namespace rv {
+
+// ---- intensity, phase, power -------------------------------------------------------------------
+// RVIntensity: |E|^2 per sample into out (N*N values); with flag 1 or 2 scaled by the reciprocal
+// of the peak (and by 255 for 2). Returns false when normalisation was asked for and every
+// intensity is 0.
+bool intens(const Field& in, int flag, double* out);
+
+// RVPhase: the polar angle of each sample into out (N*N values), with the x = 0 rule applied to
+// a zero real part.
+void sample_phase(const Field& in, double* out);
+
+// RVNormal: the integral of |E|^2 over the grid, each term weighted by the cell area (size/N)^2.
+double beam_power(const Field& in);
+// Fout = Fin / sqrt(P): unit power afterwards, and the parameter block carried over. P must not
+// be 0.
+void normalize_power(const Field& in, double P, const FieldOut& out);
+
+// RVStrehl: the on-axis far-field intensity relative to that of the same moduli in phase, into
+// SR: 1 for a flat phase, less when the phase varies. Returns false when every sample is 0.
+bool strehl_ratio(const Field& in, double& SR);
+
+// ---- phase unwrapping (RVPhaseUnwrap) ----------------------------------------------------------
 
 // Half a period and the period, with pi taken as 3.141592654.
 inline constexpr double kUnwrapHalfPeriod = 3.141592654;

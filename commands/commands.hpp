@@ -1,4 +1,5 @@
-// Every command of the toolbox, one plug-in each (the name is the host's command name).
+// Every command of the toolbox, one plug-in each (the name is the host's command name), and the
+// messages commands of several subsystems share.
 #pragma once
 
 #include "core/rayvault.hpp"
@@ -7,6 +8,9 @@
     Message name(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
 
 namespace rv {
+
+// Why the thin elements and the plane-wave propagators refuse a field in spherical coordinates.
+inline constexpr char kNoSphericalMsg[] = "No spherical coordinates allowed. Use RVConvert first";
 
 // field
 RV_DECLARE_COMMAND(RVBegin);

@@ -4,12 +4,9 @@
 #include <cstddef>
 
 #include "core/rayvault.hpp"
-#include "core/samples.hpp"
+#include "numerics/phase.hpp"
 
 namespace rv {
-
-// Why lens and Axicon refuse a field in spherical coordinates.
-inline constexpr char kNoSphericalMsg[] = "No spherical coordinates allowed. Use RVConvert first";
 
 // Multiplies every sample by exp(i*phi) and writes the carried parameter block. `row(x)` is
 // called once per outer index i with x = (i - N/2)*spacing and returns the phase as a function

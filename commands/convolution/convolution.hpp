@@ -1,4 +1,5 @@
-// The convolution propagator shared by RVFresnel and RVLensFresnel.
+// Convolution propagation with cell-integrated Fresnel kernels, shared by RVFresnel and
+// RVLensFresnel.
 #pragma once
 
 #include "core/rayvault.hpp"
