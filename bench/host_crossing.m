@@ -6,6 +6,10 @@
 ## -DRV_SEPARATE_STORAGE=ON, the same commands are timed there too: the cost of the separate
 ## storage, where Octave converts every complex field into two arrays on the way in and back on
 ## the way out, against the plug-ins on the path.
+##
+## Every command is timed on the threads it would use (RAYVAULT_THREADS as set outside, else
+## every core the process may use) and on one thread (RAYVAULT_THREADS=1 for those calls only;
+## the commands read it afresh on every call): the column "/ 1 thr" is their ratio.
 ##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/host_crossing.m')"
 1;  # a script file, not a function file
 
@@ -47,30 +51,53 @@ if (! isempty (separate))
   addpath (tmp);
 endif
 
+## Runs fn on one thread, restoring RAYVAULT_THREADS as it was.
+function out = on_one_thread (fn, outside)
+  setenv ("RAYVAULT_THREADS", "1");
+  unwind_protect
+    out = fn ();
+  unwind_protect_cleanup
+    if (isempty (outside))
+      unsetenv ("RAYVAULT_THREADS");
+    else
+      setenv ("RAYVAULT_THREADS", outside);
+    endif
+  end_unwind_protect
+endfunction
+
+outside = getenv ("RAYVAULT_THREADS");
+threads = nproc ();
+if (! isempty (outside))
+  threads = str2double (outside);
+endif
+
 t_mul = best_of (@() F .* M, reps);
-printf ("\nHost crossing at N = %d (%d threads): best of %d, milliseconds\n", N, nproc (), reps);
+printf ("\nHost crossing at N = %d (%d threads against 1): best of %d, milliseconds\n", N,
+        threads, reps);
 printf ("F .* M (Octave): %.1f ms\n", 1e3 * t_mul);
 if (isempty (tmp))
-  printf ("%16s %10s %10s\n", "command", "ms", "/ F.*M");
+  printf ("%16s %10s %10s %10s %10s\n", "command", "ms", "/ F.*M", "1 thr ms", "/ 1 thr");
 else
-  printf ("%16s %10s %10s %12s %10s %14s\n", "command", "ms", "/ F.*M", "separate ms", "/ F.*M",
-          "saved ms/call");
+  printf ("%16s %10s %10s %10s %10s %12s %10s %14s\n", "command", "ms", "/ F.*M", "1 thr ms",
+          "/ 1 thr", "separate ms", "/ F.*M", "saved ms/call");
 endif
 for k = 1:rows (calls)
   fn = str2func (calls{k, 1});
-  t = inf; ts = inf; tm = inf;
+  t = inf; t1 = inf; ts = inf; tm = inf;
   for r = 1:reps        # alternating, so that all see the same state of the machine
     tic; G = calls{k, 2} (fn); t = min (t, toc);
+    tic; G = on_one_thread (@() calls{k, 2} (fn), outside); t1 = min (t1, toc);
     if (! isempty (tmp))
       tic; G = calls{k, 2} (str2func (sep_names{k})); ts = min (ts, toc);
     endif
     tic; G = F .* M; tm = min (tm, toc);
   endfor
   if (isempty (tmp))
-    printf ("%16s %10.1f %10.2f\n", calls{k, 1}, 1e3 * t, t / tm);
+    printf ("%16s %10.1f %10.2f %10.1f %10.2f\n", calls{k, 1}, 1e3 * t, t / tm, 1e3 * t1,
+            t / t1);
   else
-    printf ("%16s %10.1f %10.2f %12.1f %10.2f %14.1f\n", calls{k, 1}, 1e3 * t, t / tm, 1e3 * ts,
-            ts / tm, 1e3 * (ts - t));
+    printf ("%16s %10.1f %10.2f %10.1f %10.2f %12.1f %10.2f %14.1f\n", calls{k, 1}, 1e3 * t,
+            t / tm, 1e3 * t1, t / t1, 1e3 * ts, ts / tm, 1e3 * (ts - t));
   endif
 endfor
 if (! isempty (tmp))

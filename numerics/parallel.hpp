@@ -26,6 +26,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "numerics/interrupt.hpp"
+
 namespace rv {
 
 // Threads the kernels use: RAYVAULT_THREADS when it holds an integer from 1 up, else the CPUs
@@ -82,6 +84,36 @@ Outcome parallel_for(std::size_t count, std::size_t grain, int workers, Body&& b
     using B = std::remove_reference_t<Body>;
     return detail::run_chunks(count, grain, workers, &detail::call_chunk<B>,
                               const_cast<void*>(static_cast<const void*>(&body)), stop);
+}
+
+// Samples in one chunk of a pass over a grid: a pass that forms a sine, an exponential or a
+// transform butterfly per sample costs a few nanoseconds per sample, so a chunk takes long
+// enough (tens of microseconds) to outweigh waking a thread for it. Grids of up to 128 x 128
+// stay on the calling thread.
+inline constexpr std::size_t kRowChunkSamples = std::size_t{1} << 14;
+
+// The same for a pass of a few loads, adds and stores per sample (a mask, a sum of fields,
+// |E|^2), which runs at memory speed: four times as many samples, so that grids of up to
+// 256 x 256 stay on the calling thread, where a thread's wake-up would cost more than its share.
+inline constexpr std::size_t kCopyChunkSamples = std::size_t{1} << 16;
+
+// Runs body(begin, end) over the chunks of [0, rows), each row holding `width` samples, on the
+// thread pool: about `chunk_samples` samples per chunk, never less than one row. The chunks
+// follow from rows, width and chunk_samples alone, so a body whose rows share no arithmetic gives
+// the same bits for every thread count. `stop` is polled before the pass and between its chunks;
+// false when it stopped the pass (some rows are then not done). A pass with no stop check always
+// ends true.
+template <class Body>
+bool rows_in_parallel(std::size_t rows, std::size_t width, Body&& body,
+                      StopCheck stop = interrupted, std::size_t chunk_samples = kRowChunkSamples) {
+    const std::size_t grain = width == 0 || width >= chunk_samples ? 1 : chunk_samples / width;
+    return parallel_for(
+               rows, grain, parallel_workers(rows, grain),
+               [&body](std::size_t begin, std::size_t end, int) {
+                   body(begin, end);
+                   return true;
+               },
+               stop) == Outcome::done;
 }
 
 }  // namespace rv

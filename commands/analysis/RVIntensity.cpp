@@ -1,6 +1,9 @@
 // RVIntensity: the intensity of every sample, optionally normalised to a peak of 1 or 255.
+#include <mutex>
+
 #include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
+#include "numerics/parallel.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 
@@ -34,21 +37,37 @@ constexpr double kBitmapPeak = 255.0;
 
 // |E|^2 per sample; with flag 1 or 2 scaled by the reciprocal of the peak (and by 255 for 2).
 // Returns false when normalisation was asked for and every intensity is 0.
+// Both passes run on the thread pool in blocks of whole columns. The peak is the largest of the
+// blocks' peaks: a maximum is the same whichever order it is taken in, so every thread count
+// gives the same bits.
 bool intens(const Field& in, int flag, double* out) {
-    const std::size_t NN = in.samples();
-    for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.real(k);
-        const double im = in.imag(k);
-        out[k] = re * re + im * im;
-    }
-    if (flag == 0) return true;
+    const std::size_t N = static_cast<std::size_t>(in.N);
     double peak = 0.0;
-    for (std::size_t k = 0; k < NN; ++k)
-        if (out[k] > peak) peak = out[k];  // a NaN never compares greater
+    std::mutex peak_lock;
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            double block_peak = 0.0;
+            for (std::size_t k = first * N; k < last * N; ++k) {
+                const double re = in.real(k);
+                const double im = in.imag(k);
+                out[k] = re * re + im * im;
+                if (out[k] > block_peak) block_peak = out[k];  // a NaN never compares greater
+            }
+            std::lock_guard<std::mutex> hold(peak_lock);
+            if (block_peak > peak) peak = block_peak;
+        },
+        nullptr, kCopyChunkSamples);
+    if (flag == 0) return true;
     if (peak == 0.0) return false;
     const double s = 1.0 / peak;
-    for (std::size_t k = 0; k < NN; ++k)
-        out[k] = flag == 2 ? (out[k] * s) * kBitmapPeak : out[k] * s;
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k)
+                out[k] = flag == 2 ? (out[k] * s) * kBitmapPeak : out[k] * s;
+        },
+        nullptr, kCopyChunkSamples);
     return true;
 }
 

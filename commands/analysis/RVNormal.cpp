@@ -1,6 +1,7 @@
 // RVNormal: scales a field to unit beam power and returns the power it divided out.
 #include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
+#include "numerics/parallel.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 
@@ -41,13 +42,19 @@ double beam_power(const Field& in) {
     return P;
 }
 
-// Fout = Fin / sqrt(P): unit power afterwards. P must not be 0.
+// Fout = Fin / sqrt(P): unit power afterwards. P must not be 0. In blocks of whole columns on
+// the thread pool (the power above is one running sum in storage order, so it stays on the
+// calling thread).
 void normalize_power(const Field& in, double P, const FieldOut& out) {
     const double c = std::sqrt(1.0 / P);
-    const std::size_t NN = in.samples();
-    for (std::size_t k = 0; k < NN; ++k) {
-        out.set(k, in.real(k) * c, in.imag(k) * c);
-    }
+    const std::size_t N = static_cast<std::size_t>(in.N);
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k)
+                out.set(k, in.real(k) * c, in.imag(k) * c);
+        },
+        nullptr, kCopyChunkSamples);
     write_params(out, carried_params(in));
 }
 

@@ -1,6 +1,7 @@
 // RVPhase: the phase of every sample in radians.
 #include "commands/analysis/analysis.hpp"
 #include "commands/commands.hpp"
+#include "numerics/parallel.hpp"
 #include "numerics/phase.hpp"
 
 RV_ANY_FIELD_LAYOUT;
@@ -26,10 +27,17 @@ constexpr Command kCmd{kBanner, 1, 1, "expects one input argument", "expects one
 
 }  // namespace
 
-// The polar angle of each sample, with the x = 0 rule applied to a zero real part.
+// The polar angle of each sample, with the x = 0 rule applied to a zero real part; in blocks of
+// whole columns on the thread pool.
 void sample_phase(const Field& in, double* out) {
-    const std::size_t NN = in.samples();
-    for (std::size_t k = 0; k < NN; ++k) out[k] = phase(in.imag(k), in.real(k));
+    const std::size_t N = static_cast<std::size_t>(in.N);
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k)
+                out[k] = phase(in.imag(k), in.real(k));
+        },
+        nullptr);
 }
 
 Message RVPhase(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {

@@ -5,12 +5,14 @@
 #include <cstddef>
 
 #include "core/rayvault.hpp"
+#include "numerics/parallel.hpp"
 
 namespace rv {
 
 // Both loops place sample (i, j) at dx = (i - N/2)*spacing - x_shift along the outer index and
 // dy = (j - N/2)*spacing - y_shift along the inner one, spacing = size/N, so that every element
-// sees the same positions at its edge.
+// sees the same positions at its edge. They run on the thread pool in blocks of whole rows i; a
+// sample's arithmetic is the same in any block, so the bits are the same for every thread count.
 
 // Copies every sample and zeroes those for which blocks(dx, dy) holds (real and imaginary
 // part alike), then writes the carried parameter block.
@@ -19,18 +21,23 @@ void hard_mask_loop(const Field& in, const FieldOut& out, double x_shift, double
                     Blocks blocks) {
     const int N = in.N;
     const double spacing = in.size / static_cast<double>(N);
-    for (int i = 0; i < N; ++i) {
-        const double dx = grid_pos(i, N, spacing) - x_shift;
-        const std::size_t base = static_cast<std::size_t>(i) * N;
-        for (int j = 0; j < N; ++j) {
-            const std::size_t k = base + j;
-            const double dy = grid_pos(j, N, spacing) - y_shift;
-            if (blocks(dx, dy))
-                out.set(k, 0.0, 0.0);
-            else
-                out.set(k, in.real(k), in.imag(k));
-        }
-    }
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (int i = static_cast<int>(first); i < static_cast<int>(last); ++i) {
+                const double dx = grid_pos(i, N, spacing) - x_shift;
+                const std::size_t base = static_cast<std::size_t>(i) * N;
+                for (int j = 0; j < N; ++j) {
+                    const std::size_t k = base + j;
+                    const double dy = grid_pos(j, N, spacing) - y_shift;
+                    if (blocks(dx, dy))
+                        out.set(k, 0.0, 0.0);
+                    else
+                        out.set(k, in.real(k), in.imag(k));
+                }
+            }
+        },
+        nullptr, kCopyChunkSamples);
     write_params(out, carried_params(in));
 }
 
@@ -41,17 +48,22 @@ void transmission_loop(const Field& in, const FieldOut& out, double x_shift, dou
                        Transmission t) {
     const int N = in.N;
     const double spacing = in.size / static_cast<double>(N);
-    for (int i = 0; i < N; ++i) {
-        const double dx = grid_pos(i, N, spacing) - x_shift;
-        const double dx2 = dx * dx;
-        const std::size_t base = static_cast<std::size_t>(i) * N;
-        for (int j = 0; j < N; ++j) {
-            const std::size_t k = base + j;
-            const double dy = grid_pos(j, N, spacing) - y_shift;
-            const double f = t(dy * dy + dx2);
-            out.set(k, in.real(k) * f, in.imag(k) * f);
-        }
-    }
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (int i = static_cast<int>(first); i < static_cast<int>(last); ++i) {
+                const double dx = grid_pos(i, N, spacing) - x_shift;
+                const double dx2 = dx * dx;
+                const std::size_t base = static_cast<std::size_t>(i) * N;
+                for (int j = 0; j < N; ++j) {
+                    const std::size_t k = base + j;
+                    const double dy = grid_pos(j, N, spacing) - y_shift;
+                    const double f = t(dy * dy + dx2);
+                    out.set(k, in.real(k) * f, in.imag(k) * f);
+                }
+            }
+        },
+        nullptr);
     write_params(out, carried_params(in));
 }
 

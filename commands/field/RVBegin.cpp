@@ -1,6 +1,7 @@
 // RVBegin: a new uniform field.
 #include "commands/commands.hpp"
 #include "commands/field/field.hpp"
+#include "numerics/parallel.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 
@@ -25,10 +26,15 @@ constexpr Command kCmd{kBanner, 3, 1, "rvbegin expects three input arguments",
 
 }  // namespace
 
-// Every sample 1 + 0i: a plane wave at normal incidence.
+// Every sample 1 + 0i: a plane wave at normal incidence (the imaginary parts are already 0).
 void begin_field(const FieldOut& out, double size, double lambda) {
-    const std::size_t NN = static_cast<std::size_t>(out.N) * out.N;
-    for (std::size_t k = 0; k < NN; ++k) out.real(k) = 1.0;
+    const std::size_t N = static_cast<std::size_t>(out.N);
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k) out.real(k) = 1.0;
+        },
+        nullptr, kCopyChunkSamples);
     Params p;
     p.size = size;
     p.lambda = lambda;

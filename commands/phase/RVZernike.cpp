@@ -1,4 +1,5 @@
 // RVZernike: one Zernike aberration term as a phase.
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -81,22 +82,26 @@ Message Zernike(int n, int m, const Field& in, const FieldOut& out, double R, do
     // m must be one of n, n - 2, ..., -n.
     const long long nn = n, mm = m;
     if (mm > nn || mm < -nn || (nn - mm) % 2 != 0) return kBadAzimuthalMsg;
-    bool negative = false;
-    // Asked once per column; once it says yes the columns left only copy their samples, so the
-    // command ends within about a column of the request.
-    bool stopped = false;
+    // Set from any of the threads that run the columns; only ever set, so the order is moot.
+    std::atomic<bool> negative{false};
     const double RR = R * R;
-    phase_element_loop(in, out, [&, RR](double x) {
-        stopped = stopped || interrupted();
-        const double x2 = x * x;
-        return [&, x, x2](double y) {
-            if (stopped) return 0.0;
-            const double rho = std::sqrt((y * y + x2) / RR);
-            return ZernikeRoutine(n, m, rho, phase(y, x), negative) * A;
-        };
-    });
-    if (stopped) return kInterrupted;
-    return negative ? kNegativeFactorialMsg : nullptr;
+    // The interrupt is asked between blocks of columns, so the command ends within about a
+    // block of the request.
+    const bool done = phase_element_loop(
+        in, out,
+        [&, RR](double x) {
+            const double x2 = x * x;
+            return [&, x, x2](double y) {
+                const double rho = std::sqrt((y * y + x2) / RR);
+                bool neg = false;
+                const double z = ZernikeRoutine(n, m, rho, phase(y, x), neg);
+                if (neg) negative.store(true, std::memory_order_relaxed);
+                return z * A;
+            };
+        },
+        interrupted);
+    if (!done) return kInterrupted;
+    return negative.load() ? kNegativeFactorialMsg : nullptr;
 }
 
 Message RVZernike(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/rayvault.hpp"
+#include "numerics/parallel.hpp"
 #include "numerics/phase.hpp"
 
 namespace rv {
@@ -11,20 +12,31 @@ namespace rv {
 // Multiplies every sample by exp(i*phi) and writes the carried parameter block. `row(x)` is
 // called once per outer index i with x = (i - N/2)*spacing and returns the phase as a function
 // of y = (j - N/2)*spacing, so that whatever depends on x alone is formed once per column.
+// The columns run on the thread pool in blocks (row and the phase it returns must be safe to
+// call from several threads at once); a sample's phase is the same in any block, so the bits
+// are the same for every thread count. `stop` is polled between blocks: false, with some
+// samples and the block left unwritten, when it asked for a stop.
 template <class Row>
-void phase_element_loop(const Field& in, const FieldOut& out, Row row) {
+bool phase_element_loop(const Field& in, const FieldOut& out, Row row, StopCheck stop = nullptr) {
     const int N = in.N;
     const double spacing = in.size / static_cast<double>(N);
-    for (int i = 0; i < N; ++i) {
-        const auto phi_at = row(grid_pos(i, N, spacing));
-        const std::size_t base = static_cast<std::size_t>(i) * N;
-        for (int j = 0; j < N; ++j) {
-            const std::size_t k = base + j;
-            apply_phase(in.real(k), in.imag(k), phi_at(grid_pos(j, N, spacing)), out.real(k),
-                        out.imag(k));
-        }
-    }
+    const bool done = rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (int i = static_cast<int>(first); i < static_cast<int>(last); ++i) {
+                const auto phi_at = row(grid_pos(i, N, spacing));
+                const std::size_t base = static_cast<std::size_t>(i) * N;
+                for (int j = 0; j < N; ++j) {
+                    const std::size_t k = base + j;
+                    apply_phase(in.real(k), in.imag(k), phi_at(grid_pos(j, N, spacing)),
+                                out.real(k), out.imag(k));
+                }
+            }
+        },
+        stop);
+    if (!done) return false;
     write_params(out, carried_params(in));
+    return true;
 }
 
 // Thin lens of focal length f centred on (x_shift, y_shift). Returns 1, leaving the output

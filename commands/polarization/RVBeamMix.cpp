@@ -1,6 +1,7 @@
 // RVBeamMix: the coherent superposition (sample-by-sample sum) of two fields on one grid.
 #include "commands/commands.hpp"
 #include "commands/polarization/polarization.hpp"
+#include "numerics/parallel.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 
@@ -27,11 +28,16 @@ constexpr char kField2Msg[] = "Input field 2 is not a Rayvault field.";
 }  // namespace
 
 // Fout = Fin1 + Fin2 on Fin1's grid; the wavelength written is the mean of the two.
+// In blocks of whole columns on the thread pool.
 void beam_mix(const Field& F1, const Field& F2, const FieldOut& out) {
-    const std::size_t NN = F1.samples();
-    for (std::size_t k = 0; k < NN; ++k) {
-        out.set(k, F1.real(k) + F2.real(k), F1.imag(k) + F2.imag(k));
-    }
+    const std::size_t N = static_cast<std::size_t>(F1.N);
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k)
+                out.set(k, F1.real(k) + F2.real(k), F1.imag(k) + F2.imag(k));
+        },
+        nullptr, kCopyChunkSamples);
     Params p = carried_params(F1);
     p.lambda = (F1.lambda + F2.lambda) * 0.5;
     write_params(out, p);

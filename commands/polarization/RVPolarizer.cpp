@@ -1,6 +1,7 @@
 // RVPolarizer: a linear polarizer at angle Phi passes Fx cos Phi + Fy sin Phi.
 #include "commands/commands.hpp"
 #include "commands/polarization/polarization.hpp"
+#include "numerics/parallel.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 
@@ -31,10 +32,15 @@ constexpr Command kCmd{kBanner, 3, 1, "expects three input arguments",
 void polarize(const Field& Fx, const Field& Fy, double Phi, const FieldOut& out) {
     const double c = std::cos(Phi);
     const double s = std::sin(Phi);
-    const std::size_t NN = Fx.samples();
-    for (std::size_t k = 0; k < NN; ++k) {
-        out.set(k, Fx.real(k) * c + Fy.real(k) * s, Fx.imag(k) * c + Fy.imag(k) * s);
-    }
+    const std::size_t N = static_cast<std::size_t>(Fx.N);
+    // In blocks of whole columns on the thread pool.
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k)
+                out.set(k, Fx.real(k) * c + Fy.real(k) * s, Fx.imag(k) * c + Fy.imag(k) * s);
+        },
+        nullptr, kCopyChunkSamples);
     write_params(out, carried_params(Fx));
 }
 

@@ -1,6 +1,7 @@
 // RVGaussHermite: a Gauss-Hermite laser mode with a flat wave front on the grid of a field.
 #include "commands/commands.hpp"
 #include "commands/sources/sources.hpp"
+#include "numerics/parallel.hpp"
 
 RV_ANY_FIELD_LAYOUT;
 
@@ -56,21 +57,27 @@ void gauss_hermite(const Field& in, const FieldOut& out, int n, int m, double A,
     const double spacing = in.size / static_cast<double>(N);
     const double q = kSqrt2 / w0;
     const double W = w0 * w0;
-    for (int i = 0; i < N; ++i) {
-        const double x = grid_pos(i, N, spacing);
-        const double bx = 2.0 * (q * x);
-        const double xx = x * x;
-        const double hm = hermite_h(m, bx);  // the same for every sample of this column
-        const std::size_t base = static_cast<std::size_t>(i) * N;
-        for (int j = 0; j < N; ++j) {
-            const double y = grid_pos(j, N, spacing);
-            const double by = 2.0 * (q * y);
-            double g = std::exp(-(y * y + xx) / W) * A;
-            g = g * hm;
-            g = g * hermite_h(n, by);
-            out.set(base + j, g, 0.0);
-        }
-    }
+    // Columns in blocks on the thread pool; a sample's value is the same in any block.
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (int i = static_cast<int>(first); i < static_cast<int>(last); ++i) {
+                const double x = grid_pos(i, N, spacing);
+                const double bx = 2.0 * (q * x);
+                const double xx = x * x;
+                const double hm = hermite_h(m, bx);  // the same for every sample of this column
+                const std::size_t base = static_cast<std::size_t>(i) * N;
+                for (int j = 0; j < N; ++j) {
+                    const double y = grid_pos(j, N, spacing);
+                    const double by = 2.0 * (q * y);
+                    double g = std::exp(-(y * y + xx) / W) * A;
+                    g = g * hm;
+                    g = g * hermite_h(n, by);
+                    out.set(base + j, g, 0.0);
+                }
+            }
+        },
+        nullptr);
     write_params(out, carried_params(in));
 }
 

@@ -2,40 +2,48 @@
 #include <cmath>
 
 #include "commands/sources/sources.hpp"
+#include "numerics/parallel.hpp"
 #include "numerics/phase.hpp"
 
 namespace rv {
 
 void profile_samples(ProfileOp op, const Field& in, const ArrayData& profile,
                      const FieldOut& out) {
-    const std::size_t NN = in.samples();
+    const std::size_t N = static_cast<std::size_t>(in.N);
     const double* p = profile.re;
     const std::ptrdiff_t ps = profile.step;
-    for (std::size_t k = 0; k < NN; ++k) {
-        const double re = in.real(k);
-        const double im = in.imag(k);
-        switch (op) {
-            case ProfileOp::kSubIntensity: {
-                // The amplitude sqrt(p) on the sample's own polar angle.
-                const double a = std::sqrt(p[k * ps]);
-                apply_phase(a, 0.0, phase(im, re), out.real(k), out.imag(k));
-                break;
+    // In blocks of whole columns on the thread pool: each sample on its own, the same bits for
+    // every thread count.
+    rows_in_parallel(
+        N, N,
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t k = first * N; k < last * N; ++k) {
+                const double re = in.real(k);
+                const double im = in.imag(k);
+                switch (op) {
+                    case ProfileOp::kSubIntensity: {
+                        // The amplitude sqrt(p) on the sample's own polar angle.
+                        const double a = std::sqrt(p[k * ps]);
+                        apply_phase(a, 0.0, phase(im, re), out.real(k), out.imag(k));
+                        break;
+                    }
+                    case ProfileOp::kSubPhase: {
+                        const double a = std::sqrt(re * re + im * im);
+                        apply_phase(a, 0.0, p[k * ps], out.real(k), out.imag(k));
+                        break;
+                    }
+                    case ProfileOp::kMultIntensity: {
+                        const double a = std::sqrt(p[k * ps]);
+                        out.set(k, re * a, a * im);
+                        break;
+                    }
+                    case ProfileOp::kMultPhase:
+                        apply_phase(re, im, p[k * ps], out.real(k), out.imag(k));
+                        break;
+                }
             }
-            case ProfileOp::kSubPhase: {
-                const double a = std::sqrt(re * re + im * im);
-                apply_phase(a, 0.0, p[k * ps], out.real(k), out.imag(k));
-                break;
-            }
-            case ProfileOp::kMultIntensity: {
-                const double a = std::sqrt(p[k * ps]);
-                out.set(k, re * a, a * im);
-                break;
-            }
-            case ProfileOp::kMultPhase:
-                apply_phase(re, im, p[k * ps], out.real(k), out.imag(k));
-                break;
-        }
-    }
+        },
+        nullptr);
     write_params(out, carried_params(in));
 }
 

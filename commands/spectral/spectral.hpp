@@ -1,8 +1,8 @@
 // Spectral propagation: the FFT-based commands of this folder and the passes they share.
 //
-// Every pass over a grid runs on the thread pool in chunks of whole rows. A sample's arithmetic
-// never depends on the chunk it falls in, so the results are the same bits for every thread
-// count. The interrupt is polled before each pass (that is, between the transforms) and between
+// Every pass over a grid runs on the thread pool in chunks of whole rows (rows_in_parallel, with
+// the interrupt as its stop check). A sample's arithmetic never depends on the chunk it falls in,
+// so the results are the same bits for every thread count. The interrupt is polled before each pass (that is, between the transforms) and between
 // its chunks; a kernel that saw it stops where it is and reports a failure, which the command
 // turns into the interrupt with interrupted_or.
 #pragma once
@@ -30,25 +30,6 @@ struct TransferAudit {
     double undersampled = 0;
     double input_power = -1;
 };
-
-// Samples in one chunk of a pass: a pass costs a few nanoseconds per sample, so a chunk takes
-// long enough (tens of microseconds) to outweigh waking a thread for it. Grids of up to
-// 128 x 128 stay on the calling thread.
-inline constexpr std::size_t kPassSamples = std::size_t{1} << 14;
-
-// Runs body(begin, end) over the chunks of [0, rows), each row holding `width` samples, on the
-// thread pool. False when the interrupt stopped the pass (some rows are then not done).
-template <class Body>
-bool rows_in_parallel(std::size_t rows, std::size_t width, Body&& body) {
-    const std::size_t grain = width == 0 || width >= kPassSamples ? 1 : kPassSamples / width;
-    return parallel_for(
-               rows, grain, parallel_workers(rows, grain),
-               [&body](std::size_t begin, std::size_t end, int) {
-                   body(begin, end);
-                   return true;
-               },
-               interrupted) == Outcome::done;
-}
 
 // Copies rows [begin, end) of the N x N samples (in_im may be null: zeros) into out, multiplied
 // by their checkerboard sign when `sign` is set. out may equal in.
