@@ -138,11 +138,10 @@ Message check_field_type(const mxArray* a, Message msg = kNotFieldMsg);
 // On success fills `f` (samples and parameter block).
 Message check_field_shape(const mxArray* a, Field& f, Message msg = kNotFieldMsg);
 
-// ---- array arguments
-// ----------------------------------------------------------------------------- Profiles,
-// refractive-index arrays, phase maps and layer vectors. Each check returns `msg` when its test
-// fails (a null argument fails every test) and nullptr otherwise, so that a command runs them in
-// the order its messages must come in.
+// ---- array arguments ----------------------------------------------------------------------------
+// Profiles, refractive-index arrays, phase maps and layer vectors. Each check returns `msg` when
+// its test fails (a null argument fails every test) and nullptr otherwise, so that a command runs
+// them in the order its messages must come in.
 
 // A double array as the host holds it: rows x cols elements, column-major, element k's real
 // part at re[k * step] and its imaginary part at im[k * step] (im null for a real array, whose
