@@ -49,8 +49,7 @@ void BM_Forward(benchmark::State& state) {
     for (auto _ : state) {
         std::fill(p.out_re.begin(), p.out_re.end(), 0.0);
         std::fill(p.out_im.begin(), p.out_im.end(), 0.0);
-        if (rv::forward_integrate(in, kZ, kSize, out) != rv::Outcome::done)
-            state.SkipWithError("no memory");
+        if (rv::forward_integrate(in, kZ, kSize, out) != nullptr) state.SkipWithError("no memory");
         benchmark::DoNotOptimize(p.out_re.data());
     }
     rv::set_thread_count(0);

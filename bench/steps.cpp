@@ -52,7 +52,7 @@ void run(benchmark::State& state, bool varying, rv::StepsTables tables) {
     in.lambda = kLambda;
     rv::FieldOut out{N, p.out_re.data(), p.out_im.data()};
     for (auto _ : state) {
-        if (rv::steps(kSteps, p.n_re.data(), p.n_im.data(), in, out, kDz) != rv::kStepsOk)
+        if (rv::steps(kSteps, p.n_re.data(), p.n_im.data(), in, out, kDz) != nullptr)
             state.SkipWithError("steps failed");
         benchmark::DoNotOptimize(p.out_re.data());
         benchmark::ClobberMemory();

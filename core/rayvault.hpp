@@ -1,4 +1,4 @@
-// Rayvault core: the field record, the command frame and work memory.
+// Rayvault core: the field record, the command frame and the machine's memory gate.
 //
 // Every command is a function
 //     Message RVName(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
@@ -6,6 +6,14 @@
 // mexErrMsgTxt itself: the generic entry (host/mex) raises the message after the command
 // has returned and all of its work memory is gone. A command the user interrupted returns
 // kInterrupted, which the entry hands back to the host as the host's own interrupt.
+//
+// Failure has one form from the frame down to the kernels. A kernel that can fail (work memory
+// that cannot be had, the user's interrupt, a value its physics refuses, an engine that gave up)
+// returns a Message as well: nullptr when it has done its work, else the literal the command
+// returns as it stands (kNoMemoryMsg, kInterrupted, the command's own message). A kernel that
+// cannot fail returns void or its value. Below core, numerics knows no messages: its loops end
+// in an Outcome and fftn in -1, which outcome_message and interrupted_or turn into messages at
+// the kernel that called them.
 //
 // A field is one complex double array of N rows and N + 1 columns. Sample (i, j) is element
 // i*N + j (i: host column, x; j: host row, y); the real parts of elements N*N .. N*N + 4 hold
@@ -20,6 +28,7 @@
 #include "core/memory.hpp"
 #include "mex.h"
 #include "numerics/interrupt.hpp"
+#include "numerics/parallel.hpp"
 #if defined(HAVE_OCTAVE)
 #include "version.h"  // OCTAVE_MAJOR_VERSION
 #endif
@@ -42,10 +51,17 @@ extern const char kNoResult[];
 // own to hand back.
 extern const char kInterrupted[];
 
-// What a kernel that stopped early ended on, for kernels that report any failure alike (false,
-// -1): the user's interrupt while one is pending (the host keeps it until the command has
-// returned), else `failure`.
+// What a numerics routine that reports any failure alike (fftn's -1) ended on: the user's
+// interrupt while one is pending (the host keeps it until the command has returned), else
+// `failure`.
 inline Message interrupted_or(Message failure) { return interrupted() ? kInterrupted : failure; }
+
+// A numerics loop's outcome as a kernel reports it: nullptr when the loop ran to its end,
+// kInterrupted when its stop check ended it, else `failure` (a chunk that failed).
+inline Message outcome_message(Outcome o, Message failure) {
+    if (o == Outcome::done) return nullptr;
+    return o == Outcome::stopped ? kInterrupted : failure;
+}
 
 using CommandFn = Message (*)(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]);
 

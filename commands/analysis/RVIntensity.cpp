@@ -36,11 +36,11 @@ constexpr double kBitmapPeak = 255.0;
 }  // namespace
 
 // |E|^2 per sample; with flag 1 or 2 scaled by the reciprocal of the peak (and by 255 for 2).
-// Returns false when normalisation was asked for and every intensity is 0.
+// Fails when normalisation was asked for and every intensity is 0.
 // Both passes run on the thread pool in blocks of whole columns. The peak is the largest of the
 // blocks' peaks: a maximum is the same whichever order it is taken in, so every thread count
 // gives the same bits.
-bool intens(const Field& in, int flag, double* out) {
+Message intens(const Field& in, int flag, double* out) {
     const std::size_t N = static_cast<std::size_t>(in.N);
     double peak = 0.0;
     std::mutex peak_lock;
@@ -58,8 +58,8 @@ bool intens(const Field& in, int flag, double* out) {
             if (block_peak > peak) peak = block_peak;
         },
         nullptr, kCopyChunkSamples);
-    if (flag == 0) return true;
-    if (peak == 0.0) return false;
+    if (flag == 0) return nullptr;
+    if (peak == 0.0) return kZeroIntensityMsg;
     const double s = 1.0 / peak;
     rows_in_parallel(
         N, N,
@@ -68,7 +68,7 @@ bool intens(const Field& in, int flag, double* out) {
                 out[k] = flag == 2 ? (out[k] * s) * kBitmapPeak : out[k] * s;
         },
         nullptr, kCopyChunkSamples);
-    return true;
+    return nullptr;
 }
 
 Message RVIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -80,8 +80,7 @@ Message RVIntensity(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) 
     if (flag < 0 || flag > 2) return kFlagMsg;
     double* out = nullptr;
     if (Message m = create_real(plhs[0], in.N, in.N, out)) return m;
-    if (!intens(in, flag, out)) return "Cannot normalize: Zero beam power.";
-    return nullptr;
+    return intens(in, flag, out);
 }
 
 }  // namespace rv

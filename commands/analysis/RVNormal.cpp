@@ -66,7 +66,7 @@ Message RVNormal(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     double* NC = nullptr;
     if (Message m = create_real(plhs[1], 1, 1, NC)) return m;
     const double P = beam_power(in);
-    if (P == 0.0) return "Zero beam power";
+    if (P == 0.0) return kZeroPowerMsg;
     normalize_power(in, P, out);
     *NC = P;
     return nullptr;

@@ -150,8 +150,8 @@ double Adjust(double v, double ref) {
     return ref + w;
 }
 
-bool unwrap_phase(const double* in, double* out, std::size_t N, double K) {
-    if (N == 0) return true;
+Message unwrap_phase(const double* in, double* out, std::size_t N, double K) {
+    if (N == 0) return nullptr;
     const Index n = static_cast<Index>(N / 2);
     Grid g(in, out, static_cast<Index>(N));
     g.keep(0, 0);
@@ -162,14 +162,14 @@ bool unwrap_phase(const double* in, double* out, std::size_t N, double K) {
         // An odd grid is symmetric about its centre: all of its rings are complete.
         const Index last_full = (N % 2 != 0) ? n : n - 1;
         for (Index r = 2; r <= last_full; ++r) {
-            if (interrupted()) return false;
+            if (interrupted()) return kInterrupted;
             g.full_ring(r);
         }
         if (N % 2 == 0) g.half_ring(n);
     }
     const std::size_t NN = N * N;
     for (std::size_t k = 0; k < NN; ++k) out[k] = K * out[k];
-    return true;
+    return nullptr;
 }
 
 Message RVPhaseUnwrap(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -187,8 +187,7 @@ Message RVPhaseUnwrap(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (N > static_cast<std::size_t>(INT_MAX)) return kNoMemoryMsg;
     double* out = nullptr;
     if (Message m = create_real(plhs[0], static_cast<int>(N), static_cast<int>(N), out)) return m;
-    if (N > 0 && !unwrap_phase(map.re, out, N, K)) return kInterrupted;
-    return nullptr;
+    return unwrap_phase(map.re, out, N, K);
 }
 
 }  // namespace rv

@@ -26,8 +26,8 @@ constexpr Command kCmd{kBanner, 1, 1, "expects one input argument", "expects one
 }  // namespace
 
 // The on-axis far-field intensity relative to that of the same moduli in phase: 1 for a flat
-// phase, less when the phase varies. Returns false when every sample is 0.
-bool strehl_ratio(const Field& in, double& SR) {
+// phase, less when the phase varies. Fails when every sample is 0.
+Message strehl_ratio(const Field& in, double& SR) {
     const std::size_t NN = in.samples();
     double Sre = 0.0, Sim = 0.0, A = 0.0;
     for (std::size_t k = 0; k < NN; ++k) {
@@ -37,9 +37,9 @@ bool strehl_ratio(const Field& in, double& SR) {
         Sim += im;
         A += std::sqrt(re * re + im * im);
     }
-    if (A == 0.0) return false;
+    if (A == 0.0) return kZeroPowerMsg;
     SR = (Sre * Sre + Sim * Sim) / A / A;
-    return true;
+    return nullptr;
 }
 
 Message RVStrehl(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -47,8 +47,7 @@ Message RVStrehl(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = field_only(kCmd, nlhs, nrhs, prhs, in)) return m;
     double* SR = nullptr;
     if (Message m = create_real(plhs[0], 1, 1, SR)) return m;
-    if (!strehl_ratio(in, *SR)) return "Zero beam power";
-    return nullptr;
+    return strehl_ratio(in, *SR);
 }
 
 }  // namespace rv

@@ -9,9 +9,10 @@ namespace rv {
 
 // ---- intensity, phase, power -------------------------------------------------------------------
 // RVIntensity: |E|^2 per sample into out (N*N values); with flag 1 or 2 scaled by the reciprocal
-// of the peak (and by 255 for 2). Returns false when normalisation was asked for and every
-// intensity is 0.
-bool intens(const Field& in, int flag, double* out);
+// of the peak (and by 255 for 2). Fails with kZeroIntensityMsg when normalisation was asked for
+// and every intensity is 0.
+inline constexpr char kZeroIntensityMsg[] = "Cannot normalize: Zero beam power.";
+Message intens(const Field& in, int flag, double* out);
 
 // RVPhase: the polar angle of each sample into out (N*N values), with the x = 0 rule applied to
 // a zero real part.
@@ -24,8 +25,12 @@ double beam_power(const Field& in);
 void normalize_power(const Field& in, double P, const FieldOut& out);
 
 // RVStrehl: the on-axis far-field intensity relative to that of the same moduli in phase, into
-// SR: 1 for a flat phase, less when the phase varies. Returns false when every sample is 0.
-bool strehl_ratio(const Field& in, double& SR);
+// SR: 1 for a flat phase, less when the phase varies. Fails with kZeroPowerMsg when every sample
+// is 0.
+Message strehl_ratio(const Field& in, double& SR);
+
+// Why RVNormal and RVStrehl refuse a field without power.
+inline constexpr char kZeroPowerMsg[] = "Zero beam power";
 
 // ---- phase unwrapping (RVPhaseUnwrap) ----------------------------------------------------------
 
@@ -46,8 +51,8 @@ double Adjust(double v, double ref);
 // Unwraps the N x N phase map `in` (element i*N + j) into `out` starting at the centre sample
 // (N div 2, N div 2) and growing ring by ring, then multiplies every value by K. Every element
 // of `out` is written exactly once for every N >= 0; nothing outside the N*N elements is read
-// or written. Asks interrupted() before each ring and returns false, `out` unfinished, on a
-// yes; true otherwise.
-bool unwrap_phase(const double* in, double* out, std::size_t N, double K);
+// or written. Asks interrupted() before each ring and returns kInterrupted, `out` unfinished, on
+// a yes.
+Message unwrap_phase(const double* in, double* out, std::size_t N, double K);
 
 }  // namespace rv

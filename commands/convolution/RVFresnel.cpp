@@ -47,7 +47,7 @@ Message RVFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     factor.cos_kz = std::cos(kz);
     factor.sin_kz = std::sin(kz);
     double ghost = 0;
-    if (!fresnel_convolve(in, z, factor, out, &ghost)) return interrupted_or(kNoMemoryMsg);
+    if (Message m = fresnel_convolve(in, z, factor, out, &ghost)) return m;
     write_params(out, carried_params(in));
     // The advice reads the finished samples and changes none of them.
     SamplingReport report;

@@ -82,7 +82,7 @@ Message RVLensFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     factor.sin_kz = std::sin(kz);
     factor.divisor = g.w;
     double ghost = 0;
-    if (!fresnel_convolve(in, g.z1, factor, out, &ghost)) return interrupted_or(kNoMemoryMsg);
+    if (Message m = fresnel_convolve(in, g.z1, factor, out, &ghost)) return m;
 
     Params p = carried_params(in);
     p.size = in.size * g.w;

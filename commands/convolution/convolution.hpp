@@ -21,13 +21,14 @@ struct OutputFactor {
 // (out.N == in.N); any N >= 1 works, every sample is read and written at its own position. The
 // passes over the grid run on the thread pool with the same result for every thread count.
 // Asks for an interrupt between its passes and transforms, and between the chunks of a pass.
-// Returns false when work memory is short or an interrupt is pending.
+// Fails with kNoMemoryMsg when work memory is short (the transforms' buffers included) and with
+// kInterrupted when an interrupt is pending.
 //
 // With `ghost` given, the padded spectrum is also read once after its transform (serially, and
 // only when the kernel's chirp is undersampled at the window edge) for the share of the power
 // that the kernel's aliased orders carry into the window (convolution_ghost_fraction, with the
 // extent of the input's light); the arithmetic of the result is the same either way.
-bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out,
-                      double* ghost = nullptr);
+Message fresnel_convolve(const Field& in, double z, const OutputFactor& factor,
+                         const FieldOut& out, double* ghost = nullptr);
 
 }  // namespace rv

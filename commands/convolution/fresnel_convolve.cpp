@@ -23,10 +23,10 @@ constexpr std::size_t kFresnlCost = 64;
 constexpr std::size_t kTouchValues = std::size_t{1} << 18;
 
 // Runs row(r) for r = 0 .. rows-1 in chunks of whole rows of `width` values each, asking for an
-// interrupt before the first chunk and between chunks; false when one is pending.
+// interrupt before the first chunk and between chunks; kInterrupted when one is pending.
 template <class Row>
-bool for_rows(std::size_t rows, std::size_t width, Row&& row,
-              std::size_t chunk_values = kChunkValues) {
+Message for_rows(std::size_t rows, std::size_t width, Row&& row,
+                 std::size_t chunk_values = kChunkValues) {
     const std::size_t grain = width >= chunk_values ? 1 : chunk_values / width;
     const Outcome r = parallel_for(
         rows, grain, parallel_workers(rows, grain),
@@ -35,26 +35,26 @@ bool for_rows(std::size_t rows, std::size_t width, Row&& row,
             return true;
         },
         interrupted);
-    return r == Outcome::done;
+    return r == Outcome::done ? nullptr : kInterrupted;
 }
 
 }  // namespace
 
-bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out,
-                      double* ghost) {
+Message fresnel_convolve(const Field& in, double z, const OutputFactor& factor,
+                         const FieldOut& out, double* ghost) {
     const int N = in.N;
     const int M = 2 * N;
     const std::size_t Ns = static_cast<std::size_t>(N);
     const std::size_t Ms = static_cast<std::size_t>(M);
     std::size_t MM = 0;
     // The FFT engine indexes the padded grid with 32-bit ints.
-    if (!checked_mul(Ms, Ms, MM) || MM > static_cast<std::size_t>(INT_MAX)) return false;
+    if (!checked_mul(Ms, Ms, MM) || MM > static_cast<std::size_t>(INT_MAX)) return kNoMemoryMsg;
 
     // The padded field, and one axis of the kernel with its spectrum; each pair in one block so
     // that the real and the imaginary array never share cache sets element by element.
     WorkPair f = work_pair(MM);
     WorkPair k = work_pair(Ms);
-    if (!f.re || !k.re) return false;
+    if (!f.re || !k.re) return kNoMemoryMsg;
     double* const fr = f.re;
     double* const fi = f.im;
     double* const kr = k.re;
@@ -73,10 +73,10 @@ bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, con
     const double c = 2.0 * (std::sqrt(1.0 / ((in.lambda + in.lambda) * z)) * d);
     // The edges go to kr, ki [0, N) first (C and S); the differences then overwrite them from
     // the top down, each edge being read before it is replaced.
-    if (!for_rows(Ns, kFresnlCost, [&](std::size_t m) {
+    if (Message edges = for_rows(Ns, kFresnlCost, [&](std::size_t m) {
             fresnl(c * (static_cast<double>(m) + 0.5), &ki[m], &kr[m]);
         }))
-        return false;
+        return edges;
 
     // Offset D sits at index D mod 2N of the padded axis; D = +-N, which no pair of samples
     // reaches, stays 0. With the samples at their own indexes 0 .. N-1, every output index
@@ -92,7 +92,7 @@ bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, con
     // Every row of the padded grid is written here, the zeros around the field included: a
     // fresh block's pages are then mapped by one write each, spread over the threads, rather
     // than first read as zero pages and copied on the transform's first write.
-    if (!for_rows(
+    if (Message fill = for_rows(
             Ms, Ms,
             [&](std::size_t a) {
                 double* const r = fr + a * Ms;
@@ -103,14 +103,15 @@ bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, con
                 for (std::size_t j = filled; j < Ms; ++j) r[j] = m[j] = 0.0;
             },
             kTouchValues))
-        return false;
+        return fill;
 
     // The kernel is separable, so its two-dimensional spectrum is the product of the spectra of
     // its axes: one transform of length 2N instead of one of 2N x 2N. The field's spectrum is
     // divided by 2N, the kernel's by 2N through the constant -(i/2) / (2N): their product,
     // transformed back undivided, is the convolution.
     const int dims[2] = {M, M};
-    if (fftn(1, dims, kr, ki, 1, 0) != 0 || fftn(2, dims, fr, fi, 1, M) != 0) return false;
+    if (fftn(1, dims, kr, ki, 1, 0) != 0 || fftn(2, dims, fr, fi, 1, M) != 0)
+        return interrupted_or(kNoMemoryMsg);
     if (ghost) {
         // The extent of the light is needed only where ghosts can land in the window at all.
         *ghost = 0;
@@ -120,7 +121,7 @@ bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, con
         }
     }
     const double scale = 0.5 / M;  // -(i/2) / M = -i * scale
-    if (!for_rows(Ms, Ms, [&](std::size_t a) {
+    if (Message product = for_rows(Ms, Ms, [&](std::size_t a) {
             // A = -(i/2) / M * k^(a)
             const double Ar = scale * ki[a], Ai = -scale * kr[a];
             const std::size_t row = a * Ms;
@@ -133,9 +134,10 @@ bool fresnel_convolve(const Field& in, double z, const OutputFactor& factor, con
                 fi[p] = xr * Ki + xi * Kr;
             }
         }))
-        return false;
+        return product;
     k.block.reset();
-    if (interrupted() || fftn(2, dims, fr, fi, -1, 1) != 0) return false;
+    if (interrupted()) return kInterrupted;
+    if (fftn(2, dims, fr, fi, -1, 1) != 0) return interrupted_or(kNoMemoryMsg);
 
     // The output samples sit at the indexes of the input samples; then the plane-wave phase and
     // the divisor.

@@ -70,7 +70,7 @@ void forward_axis_factors(int Nin, double d, int Nout, double dout, double w, in
     }
 }
 
-Outcome forward_integrate(const Field& in, double z, double new_size, const FieldOut& out,
+Message forward_integrate(const Field& in, double z, double new_size, const FieldOut& out,
                           StopCheck stop) {
     const int N = in.N;
     const int Np = out.N;
@@ -83,10 +83,10 @@ Outcome forward_integrate(const Field& in, double z, double new_size, const Fiel
     // Both axes use the same grids, so one factor F (N' x N) serves x and y.
     const std::size_t n = static_cast<std::size_t>(N), np = static_cast<std::size_t>(Np);
     std::size_t nf = 0;
-    if (!checked_mul(np, n, nf)) return Outcome::failed;
+    if (!checked_mul(np, n, nf)) return kNoMemoryMsg;
     WorkPtr<double> Fr = work_doubles(nf), Fi = work_doubles(nf);
     WorkPtr<double> Tr = work_doubles(nf), Ti = work_doubles(nf);  // E F^T, N x N'
-    if (!Fr || !Fi || !Tr || !Ti) return Outcome::failed;
+    if (!Fr || !Fi || !Tr || !Ti) return kNoMemoryMsg;
     // Each row of F costs 2 N Fresnel integrals.
     const std::size_t grain = std::max<std::size_t>(1, kFactorGrain / n);
     const Outcome built = parallel_for(
@@ -97,26 +97,26 @@ Outcome forward_integrate(const Field& in, double z, double new_size, const Fiel
             return true;
         },
         stop);
-    if (built != Outcome::done) return built;
+    if (Message m = outcome_message(built, kNoMemoryMsg)) return m;
 
     // T(k, j) = sum_l E(k, l) f(j, l): F read transposed. A real field has imaginary parts 0.
     const CMatrixView E{in.re, in.im, n, 1};
     const CMatrixView Ft{Fr.get(), Fi.get(), 1, n};
     const Outcome first = cmatmul_add(n, n, np, E, Ft, CMatrixSpan{Tr.get(), Ti.get(), np}, stop);
-    if (first != Outcome::done) return first;
+    if (Message m = outcome_message(first, kNoMemoryMsg)) return m;
 
     // out(i, j) = (-i/2) sum_k f(i, k) T(k, j), accumulated in the output, then turned.
     const CMatrixView F{Fr.get(), Fi.get(), n, 1};
     const CMatrixView T{Tr.get(), Ti.get(), np, 1};
     const Outcome second = cmatmul_add(np, n, np, F, T, CMatrixSpan{out.re, out.im, np}, stop);
-    if (second != Outcome::done) return second;
+    if (Message m = outcome_message(second, kNoMemoryMsg)) return m;
     const std::size_t NNp = np * np;
     for (std::size_t p = 0; p < NNp; ++p) {
         const double re = out.re[p];
         out.re[p] = 0.5 * out.im[p];
         out.im[p] = -0.5 * re;
     }
-    return Outcome::done;
+    return nullptr;
 }
 
 namespace {
@@ -140,14 +140,7 @@ Message RVForward(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     FieldOut out;
     if (Message m = create_field(plhs[0], new_number, out)) return m;
     // The host's interrupt is asked between the chunks of every loop of the integration.
-    switch (forward_integrate(in, z, new_size, out, &interrupted)) {
-        case Outcome::done:
-            break;
-        case Outcome::stopped:
-            return kInterrupted;
-        case Outcome::failed:
-            return kNoMemoryMsg;
-    }
+    if (Message m = forward_integrate(in, z, new_size, out, &interrupted)) return m;
     Params p = carried_params(in);
     p.size = new_size;
     write_params(out, p);

@@ -56,7 +56,6 @@ constexpr char kStepsSignMsg[] = "Number of steps must be a positive number.";
 constexpr char kIndexShapeMsg[] =
     "The complex refractive index array must be square and must have equal dimensions as the "
     "input field.";
-constexpr char kSphericalMsg[] = "Spherical coordinates not allowed. Use RVConvert first.";
 
 // The solver's loops over the lanes of a block are built twice on x86-64 Linux, plain and for
 // AVX2, and the loader picks the one the processor runs. Neither contracts into fused
@@ -594,20 +593,20 @@ void solve_block(const Run& r, const Sweep& s, int L0, int n, const Coeffs& co, 
 }
 
 // Solves the lines of one sweep from src into dst, applying the refraction `pre` to what it reads
-// and `post` to what it writes.
-Outcome sweep(const Run& r, const Sweep& s, int sweep_index, const CoeffTable& table,
+// and `post` to what it writes. kInterrupted when `stop` said so.
+Message sweep(const Run& r, const Sweep& s, int sweep_index, const CoeffTable& table,
               const Scratch& scratch, int workers, const Plane& src, const Plane& dst,
               const Turn& pre, const Turn& post, StopCheck stop) {
     if (r.last <= 0) {
-        if (stop != nullptr && stop()) return Outcome::stopped;
+        if (stop != nullptr && stop()) return kInterrupted;
         for (int L = 0; L < r.N; ++L) write_unsolved_line(r, s, L, src, dst, pre, post);
-        return Outcome::done;
+        return nullptr;
     }
     const int N = r.N;
     const std::size_t last = static_cast<std::size_t>(r.last);
     const std::size_t width = lane_width(s);
     const std::size_t bv = block_values(N, width);
-    return parallel_for(
+    const Outcome o = parallel_for(
         last, line_grain(), workers,
         [&](std::size_t begin, std::size_t end, int worker) {
             const std::size_t w = static_cast<std::size_t>(worker);
@@ -633,14 +632,16 @@ Outcome sweep(const Run& r, const Sweep& s, int sweep_index, const CoeffTable& t
             return true;
         },
         stop);
+    return outcome_message(o, kNoMemoryMsg);
 }
 
-// Fills the elimination table of both sweeps, one block per item.
-Outcome fill_coefficients(const Run& r, const Sweep sweeps[2], const CoeffTable& table,
+// Fills the elimination table of both sweeps, one block per item. kInterrupted when `stop` said
+// so.
+Message fill_coefficients(const Run& r, const Sweep sweeps[2], const CoeffTable& table,
                           bool threaded, StopCheck stop) {
     const std::size_t count = table.blocks[0] + table.blocks[1];
     const int workers = threaded ? parallel_workers(count, 1) : 1;
-    return parallel_for(
+    const Outcome o = parallel_for(
         count, 1, workers,
         [&](std::size_t e, std::size_t, int) {
             const int si = e < table.blocks[0] ? 0 : 1;
@@ -655,6 +656,7 @@ Outcome fill_coefficients(const Run& r, const Sweep sweeps[2], const CoeffTable&
             return true;
         },
         stop);
+    return outcome_message(o, kNoMemoryMsg);
 }
 
 // True when the absorption is the same bits at every sample (or absent).
@@ -691,10 +693,10 @@ StepsTables steps_tables_used() { return tables_used; }
 
 void steps_allow_tables(StepsTables allowed) { tables_allowed = allowed; }
 
-int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, const FieldOut& out,
-          double dz) {
+Message steps(int Nsteps, const double* n_re, const double* n_im, const Field& in,
+              const FieldOut& out, double dz) {
     tables_used = StepsTables{false, false};
-    if (!(in.curvature == 0.0)) return kStepsSpherical;
+    if (!(in.curvature == 0.0)) return kStepsSphericalMsg;
     const int N = in.N;
     const std::size_t NN = in.samples();
     const Plane A{out.re, out.im};
@@ -705,7 +707,7 @@ int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, c
             A.im[k] = in.imag(k);
         }
         write_params(out, carried_params(in));
-        return kStepsOk;
+        return nullptr;
     }
 
     const double spacing = in.size / N;
@@ -737,7 +739,7 @@ int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, c
         threaded ? parallel_workers(static_cast<std::size_t>(r.last), line_grain()) : 1;
     const std::size_t worker_count = static_cast<std::size_t>(workers);
     Buffer second, strips, factors, coeffs, blocks;
-    if (!second.take(2, NN) || !strips.take(worker_count, strip_values(N))) return kStepsNoMemory;
+    if (!second.take(2, NN) || !strips.take(worker_count, strip_values(N))) return kNoMemoryMsg;
     // A table pays for itself when its values are used more than once: with one step each
     // refraction factor between the sweeps and each coefficient is used once.
     const bool reused = Nsteps >= 2;
@@ -746,7 +748,7 @@ int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, c
     if (reused && tables_allowed.elimination) take_table(r, sweeps, n_im, coeffs, table);
     // Without the table each worker computes its block's coefficients where it solves it.
     if (table.values == nullptr && !blocks.take(worker_count, block_values(N, kMaxLanes)))
-        return kStepsNoMemory;
+        return kNoMemoryMsg;
     const Plane B{second.get(), second.get() + NN};
     const Scratch scratch{strips.get(), blocks.get()};
     tables_used = StepsTables{factors.get() != nullptr, table.values != nullptr};
@@ -756,7 +758,7 @@ int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, c
     // The closing quarter of the phase before the first sweep, as the samples are copied in.
     const Turn enter{nullptr, n_re, q_end, NN};
     const Turn none{nullptr, nullptr, 0.0, NN};
-    Outcome o = parallel_for(
+    const Outcome entered = parallel_for(
         rows, row_grain(N), row_workers,
         [&](std::size_t begin, std::size_t end, int) {
             for (std::size_t k = begin * rows; k < end * rows; ++k) {
@@ -768,9 +770,10 @@ int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, c
             return true;
         },
         stop);
-    if (o == Outcome::done && factors.get() != nullptr) {
+    Message m = outcome_message(entered, kNoMemoryMsg);
+    if (m == nullptr && factors.get() != nullptr) {
         double* cs = factors.get();
-        o = parallel_for(
+        const Outcome o = parallel_for(
             rows, row_grain(N), row_workers,
             [&](std::size_t begin, std::size_t end, int) {
                 for (std::size_t k = begin * rows; k < end * rows; ++k)
@@ -778,23 +781,23 @@ int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, c
                 return true;
             },
             stop);
+        m = outcome_message(o, kNoMemoryMsg);
     }
-    if (o == Outcome::done && table.values != nullptr)
-        o = fill_coefficients(r, sweeps, table, threaded, stop);
+    if (m == nullptr && table.values != nullptr)
+        m = fill_coefficients(r, sweeps, table, threaded, stop);
 
     const Turn between{factors.get(), n_re, q_sweep, NN};
     const Turn leave{nullptr, n_re, q_end, NN};
     // The refraction between the sweeps is applied as the second reads the first's samples.
-    for (int s = 1; s <= Nsteps && o == Outcome::done; ++s) {
-        o = sweep(r, sweeps[0], 0, table, scratch, workers, A, B, none, none, stop);
-        if (o == Outcome::done)
-            o = sweep(r, sweeps[1], 1, table, scratch, workers, B, A, between,
+    for (int s = 1; s <= Nsteps && m == nullptr; ++s) {
+        m = sweep(r, sweeps[0], 0, table, scratch, workers, A, B, none, none, stop);
+        if (m == nullptr)
+            m = sweep(r, sweeps[1], 1, table, scratch, workers, B, A, between,
                       s < Nsteps ? between : leave, stop);
     }
-    if (o == Outcome::stopped) return kStepsInterrupted;
-    if (o != Outcome::done) return kStepsNoMemory;
+    if (m != nullptr) return m;
     write_params(out, carried_params(in));
-    return kStepsOk;
+    return nullptr;
 }
 
 Message RVSteps(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -819,16 +822,7 @@ Message RVSteps(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
 
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-    switch (steps(Nsteps, n_re, n_im, in, out, dz)) {
-        case kStepsNoMemory:
-            return kNoMemoryMsg;
-        case kStepsSpherical:
-            return kSphericalMsg;
-        case kStepsInterrupted:
-            return kInterrupted;
-        default:
-            return nullptr;
-    }
+    return steps(Nsteps, n_re, n_im, in, out, dz);
 }
 
 }  // namespace rv

@@ -19,26 +19,23 @@ void forward_axis_factors(int Nin, double d, int Nout, double dout, double w, in
 // Fresnel integral of the field held constant over cells of width d = size / N, at the points
 // ((i - N'/2) d', (j - N'/2) d'), d' = new_size / N'. out(i, j) = sum over k, l of
 // E(k, l) (-i/2) f(i, k) f(j, l), evaluated as the matrix product (-i/2) F E F^T on the thread
-// pool, the same bits for every thread count. Writes only the samples. Returns
-// Outcome::failed when work memory is short, Outcome::stopped when `stop` said so between two
-// chunks of work; `out` is then unfinished.
-Outcome forward_integrate(const Field& in, double z, double new_size, const FieldOut& out,
+// pool, the same bits for every thread count. Writes only the samples. Fails with kNoMemoryMsg
+// when work memory is short and with kInterrupted when `stop` said so between two chunks of
+// work; `out` is then unfinished.
+Message forward_integrate(const Field& in, double z, double new_size, const FieldOut& out,
                           StopCheck stop = nullptr);
 
 // ---- finite differences (RVSteps) --------------------------------------------------------------
-// Status of steps().
-inline constexpr int kStepsOk = 0;
-inline constexpr int kStepsNoMemory = 1;
-inline constexpr int kStepsSpherical = 2;
-inline constexpr int kStepsInterrupted = 3;
+inline constexpr char kStepsSphericalMsg[] =
+    "Spherical coordinates not allowed. Use RVConvert first.";
 
 // Propagates `in` over Nsteps steps of length dz through the medium of complex index
 // (n_re, n_im) (N*N values each, sample order; n_im may be null for a real index) and writes
 // the samples and the parameter block of `out` (same N); Nsteps = 0 copies the samples.
-// Returns kStepsOk, kStepsNoMemory when the work memory cannot be had, kStepsSpherical when
-// in.curvature is not 0, or kStepsInterrupted when the user stopped it (out is then unfinished).
-int steps(int Nsteps, const double* n_re, const double* n_im, const Field& in, const FieldOut& out,
-          double dz);
+// Fails with kStepsSphericalMsg when in.curvature is not 0, kNoMemoryMsg when the work memory
+// cannot be had, or kInterrupted when the user stopped it (out is then unfinished).
+Message steps(int Nsteps, const double* n_re, const double* n_im, const Field& in,
+              const FieldOut& out, double dz);
 
 // How many of the solver's work buffers are allocated right now (0 between calls).
 int steps_arrays_held();

@@ -27,9 +27,6 @@ constexpr char kBanner[] =
 constexpr Command kCmd{kBanner, 5, 1, "expects five input arguments",
                        "expects one output argument"};
 
-constexpr char kTotalReflectionMsg[] =
-    "Total internal reflection in the axicon: |n1*cos(phi/2)| exceeds 1.";
-
 // 2*pi and pi/2 as this command has always truncated them.
 constexpr double kTwoPi = 6.2831852;
 constexpr double kHalfPi = 1.5707963;
@@ -40,12 +37,12 @@ constexpr double kHalfPi = 1.5707963;
 // the cone face at the base angle pi/2 - phi/2 to its normal and leaves at
 // asin(n1*cos(phi/2)) by Snell's law; theta is the difference of the two, the deflection
 // towards the axis.
-int Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x_shift,
-           double y_shift) {
-    if (in.curvature != 0.0) return 1;  // a NaN curvature is refused too
+Message Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x_shift,
+               double y_shift) {
+    if (in.curvature != 0.0) return kNoSphericalMsg;  // a NaN curvature is refused too
     const double half = phi * 0.5;
     const double sin_exit = n1 * std::cos(half);
-    if (std::fabs(sin_exit) > 1.0) return 2;  // the ray cannot leave the cone face
+    if (std::fabs(sin_exit) > 1.0) return kTotalReflectionMsg;  // the ray cannot leave the face
     const double K = -kTwoPi / in.lambda;
     const double theta = std::asin(sin_exit) + half - kHalfPi;
     const double F = theta * K;
@@ -57,7 +54,7 @@ int Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x
             return std::sqrt(dy * dy + dx2) * F;
         };
     });
-    return 0;
+    return nullptr;
 }
 
 Message RVAxicon(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -67,14 +64,7 @@ Message RVAxicon(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const auto [phi, n1, x_shift, y_shift] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in, out)) return m;
-    switch (Axicon(in, out, phi, n1, x_shift, y_shift)) {
-        case 0:
-            return nullptr;
-        case 1:
-            return kNoSphericalMsg;
-        default:
-            return kTotalReflectionMsg;
-    }
+    return Axicon(in, out, phi, n1, x_shift, y_shift);
 }
 
 }  // namespace rv

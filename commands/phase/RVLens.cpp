@@ -32,8 +32,8 @@ constexpr double kTwoPi = 6.2831852;
 }  // namespace
 
 // exp(-i*(2*pi/lambda)*r^2/(2f)): a positive f focuses.
-int lens(const Field& in, const FieldOut& out, double f, double x_shift, double y_shift) {
-    if (in.curvature != 0.0) return 1;  // a NaN curvature is refused too
+Message lens(const Field& in, const FieldOut& out, double f, double x_shift, double y_shift) {
+    if (in.curvature != 0.0) return kNoSphericalMsg;  // a NaN curvature is refused too
     const double K = -kTwoPi / in.lambda;
     const double f2 = f + f;
     phase_element_loop(in, out, [=](double x) {
@@ -44,7 +44,7 @@ int lens(const Field& in, const FieldOut& out, double f, double x_shift, double 
             return ((dy * dy + dx2) * K) / f2;
         };
     });
-    return 0;
+    return nullptr;
 }
 
 Message RVLens(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -54,8 +54,7 @@ Message RVLens(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const auto [f, x_shift, y_shift] = v;
     FieldOut out;
     if (Message m = create_field(plhs[0], in, out)) return m;
-    if (lens(in, out, f, x_shift, y_shift) != 0) return kNoSphericalMsg;
-    return nullptr;
+    return lens(in, out, f, x_shift, y_shift);
 }
 
 }  // namespace rv

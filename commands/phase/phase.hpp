@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "commands/commands.hpp"
 #include "core/rayvault.hpp"
 #include "numerics/parallel.hpp"
 #include "numerics/phase.hpp"
@@ -39,18 +40,20 @@ bool phase_element_loop(const Field& in, const FieldOut& out, Row row, StopCheck
     return true;
 }
 
-// Thin lens of focal length f centred on (x_shift, y_shift). Returns 1, leaving the output
-// alone, for a field in spherical coordinates; 0 after filling the samples and the block.
-int lens(const Field& in, const FieldOut& out, double f, double x_shift, double y_shift);
+// Thin lens of focal length f centred on (x_shift, y_shift). Fails with kNoSphericalMsg, the
+// output left alone, for a field in spherical coordinates.
+Message lens(const Field& in, const FieldOut& out, double f, double x_shift, double y_shift);
 
 // Linear phase ramp about the grid centre, tx and ty in radians.
 void tilt(const Field& in, const FieldOut& out, double tx, double ty);
 
-// Axicon of top angle phi (radians) and index n1 centred on (x_shift, y_shift). Returns 1 as
-// lens does, 2 (output untouched) when |n1*cos(phi/2)| > 1, where the cone reflects totally;
-// 0 after filling the samples and the block.
-int Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x_shift,
-           double y_shift);
+// Axicon of top angle phi (radians) and index n1 centred on (x_shift, y_shift). Fails as lens
+// does, and with kTotalReflectionMsg (output untouched) when |n1*cos(phi/2)| > 1, where the cone
+// reflects totally.
+inline constexpr char kTotalReflectionMsg[] =
+    "Total internal reflection in the axicon: |n1*cos(phi/2)| exceeds 1.";
+Message Axicon(const Field& in, const FieldOut& out, double phi, double n1, double x_shift,
+               double y_shift);
 
 // k! as a double, multiplied from k down; sets `negative` (and gives 0) for k < 0.
 double factorial(long long k, bool& negative);

@@ -31,28 +31,27 @@ constexpr Command kCmd{kBanner, 7, 1, "expects seven input arguments",
 // A field needs at least five samples in its last column for the parameter block.
 constexpr int kMinNewNumber = 5;
 constexpr char kNewNumberMsg[] = "New grid dimension must be at least 5x5 points.";
-constexpr char kOutOfRangeMsg[] = "Out of Range error.";
 
 // Tolerance of the cell test, relative to the cell side.
 constexpr double kCellTolerance = 1e-6;
 
 }  // namespace
 
-int cell_weights(double x0, double y0, double c, double x, double y, CellWeights& w) {
+Message cell_weights(double x0, double y0, double c, double x, double y, CellWeights& w) {
     const double m = kCellTolerance * c;
-    if (x < x0 - m || x > x0 + c + m || y < y0 - m || y > (y0 + c) + m) return kInterpolOutOfRange;
+    if (x < x0 - m || x > x0 + c + m || y < y0 - m || y > (y0 + c) + m) return kOutOfRangeMsg;
     const double dl = x - x0;
     const double dr = (x0 + c) - x;
     const double db = y - y0;
     const double dt = (y0 + c) - y;
-    if (dl < -m || dr < -m || db < -m || dt < -m) return kInterpolOutOfRange;
+    if (dl < -m || dr < -m || db < -m || dt < -m) return kOutOfRangeMsg;
     w.c = c;
     // Exactly on a corner: that sample, untouched by arithmetic.
     const bool left = dl == 0, right = dr == 0, bottom = db == 0, top = dt == 0;
     if ((left || right) && (bottom || top)) {
         w.where = left ? (bottom ? CellWeights::k00 : CellWeights::k01)
                        : (bottom ? CellWeights::k10 : CellWeights::k11);
-        return kInterpolOk;
+        return nullptr;
     }
     // On a side the value is the linear interpolation along that side.
     if (std::fabs(dl) < m) {
@@ -81,19 +80,19 @@ int cell_weights(double x0, double y0, double c, double x, double y, CellWeights
         w.q01 = w01 / S;
         w.q11 = w11 / S;
     }
-    return kInterpolOk;
+    return nullptr;
 }
 
-int inv_squares(double x0, double y0, double c, double f00, double f10, double f01, double f11,
-                double x, double y, double& result) {
+Message inv_squares(double x0, double y0, double c, double f00, double f10, double f01, double f11,
+                    double x, double y, double& result) {
     CellWeights w;
-    if (cell_weights(x0, y0, c, x, y, w) != kInterpolOk) return kInterpolOutOfRange;
+    if (Message m = cell_weights(x0, y0, c, x, y, w)) return m;
     result = cell_value(w, f00, f10, f01, f11);
-    return kInterpolOk;
+    return nullptr;
 }
 
-int interpol(const Field& in, const FieldOut& out, double new_size, double x_shift, double y_shift,
-             double angle, double magnification) {
+Message interpol(const Field& in, const FieldOut& out, double new_size, double x_shift,
+                 double y_shift, double angle, double magnification) {
     const int N_old = in.N;
     const int N_new = out.N;
     const double theta = angle * kInterpolDegToRad;
@@ -114,7 +113,7 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
     const std::size_t stride = static_cast<std::size_t>(N_old);
 
     for (int i = 0; i < N_new; ++i) {
-        if (interrupted()) return kInterpolInterrupted;
+        if (interrupted()) return kInterrupted;
         const double X = grid_pos(i, N_new, q) - xs;
         const double xc = X * cs;
         const double xsn = (-X) * sn;
@@ -139,7 +138,7 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
             const std::size_t k10 = base + stride;
             // The weights depend on the position only: shared by the real and imaginary parts.
             CellWeights w;
-            if (cell_weights(a, b, 1.0, u, v, w) != kInterpolOk) return kInterpolOutOfRange;
+            if (Message m = cell_weights(a, b, 1.0, u, v, w)) return m;
             const double vre =
                 cell_value(w, in.re[base], in.re[k10], in.re[base + 1], in.re[k10 + 1]);
             const double vim =
@@ -154,7 +153,7 @@ int interpol(const Field& in, const FieldOut& out, double new_size, double x_shi
     Params p = carried_params(in);
     p.size = new_size;
     write_params(out, p);
-    return kInterpolOk;
+    return nullptr;
 }
 
 namespace {
@@ -175,9 +174,7 @@ Message RVInterpol(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const int new_number = truncate_int(new_number_read);
     FieldOut out;
     if (Message m = create_field(plhs[0], new_number, out)) return m;
-    if (interpol(in, out, new_size, x_shift, y_shift, angle, magnification) != kInterpolOk)
-        return interrupted_or(kOutOfRangeMsg);
-    return nullptr;
+    return interpol(in, out, new_size, x_shift, y_shift, angle, magnification);
 }
 
 }  // namespace rv

@@ -50,9 +50,9 @@ inline int mirror_bin(int N, int i) { return (i == 0 || 2 * i == N) ? -1 : N - i
 // The propagating factor is formed as exp(i k z) exp(i k z (sqrt(1 - s) - 1)), s = lambda^2 f^2,
 // with sqrt(1 - s) - 1 = -s / (1 + sqrt(1 - s)) free of cancellation, so that the small
 // diffraction phase of the paraxial bins keeps its digits next to the large k z.
-// False when interrupted.
-bool angular_transfer(double* re, double* im, int N, double size, double lambda, double z,
-                      double gain) {
+// kInterrupted when interrupted.
+Message angular_transfer(double* re, double* im, int N, double size, double lambda, double z,
+                         double gain) {
     const double kz = kTwoPi / lambda * z;
     const double decay = kTwoPi / lambda * std::fabs(z);
     const double carrier_re = gain * std::cos(kz), carrier_im = gain * std::sin(kz);
@@ -95,7 +95,7 @@ bool angular_transfer(double* re, double* im, int N, double size, double lambda,
             }
         }
     };
-    return rows_in_parallel(n / 2 + 1, 2 * n, rows);
+    return pass_rows(n / 2 + 1, 2 * n, rows);
 }
 
 }  // namespace
@@ -103,16 +103,16 @@ bool angular_transfer(double* re, double* im, int N, double size, double lambda,
 // Propagates the N x N samples (in_im may be null) over z into out_re/out_im, which serve as
 // the work arrays: checkerboard sign, forward transform, transfer function, backward transform,
 // sign again. The transforms are unscaled and the 1/N^2 of the pair rides on the transfer
-// factor. Returns 0, or -1 when the FFT engine failed or the interrupt stopped it.
-int angular_spectrum(int N, double size, double lambda, double z, const double* in_re,
-                     const double* in_im, double* out_re, double* out_im) {
-    if (!sign_copy(N, true, in_re, in_im, out_re, out_im)) return -1;
+// factor.
+Message angular_spectrum(int N, double size, double lambda, double z, const double* in_re,
+                         const double* in_im, double* out_re, double* out_im) {
+    if (Message m = sign_copy(N, true, in_re, in_im, out_re, out_im)) return m;
     const int dims[2] = {N, N};
-    if (fftn(2, dims, out_re, out_im, 1, 0) != 0) return -1;
+    if (fftn(2, dims, out_re, out_im, 1, 0) != 0) return interrupted_or(kFftFailedMsg);
     const double n = static_cast<double>(N);
-    if (!angular_transfer(out_re, out_im, N, size, lambda, z, 1.0 / (n * n))) return -1;
-    if (fftn(2, dims, out_re, out_im, -1, 0) != 0) return -1;
-    return sign_copy(N, true, out_re, out_im, out_re, out_im) ? 0 : -1;
+    if (Message m = angular_transfer(out_re, out_im, N, size, lambda, z, 1.0 / (n * n))) return m;
+    if (fftn(2, dims, out_re, out_im, -1, 0) != 0) return interrupted_or(kFftFailedMsg);
+    return sign_copy(N, true, out_re, out_im, out_re, out_im);
 }
 
 Message RVAngularSpectrum(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -123,8 +123,8 @@ Message RVAngularSpectrum(int nlhs, mxArray* plhs[], int nrhs, const mxArray* pr
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     if (in.curvature != 0.0) return kNoSphericalMsg;  // a NaN curvature is refused too
-    if (angular_spectrum(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im) != 0)
-        return interrupted_or(kFftFailedMsg);
+    if (Message m = angular_spectrum(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im))
+        return m;
     write_params(out, carried_params(in));
     return nullptr;
 }

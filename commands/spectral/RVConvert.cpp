@@ -25,8 +25,8 @@ constexpr double kMinusTwoPi = -6.2831852;
 
 }  // namespace
 
-bool convert(int N, double size, double lambda, double curvature, const double* in_re,
-             const double* in_im, double* out_re, double* out_im) {
+Message convert(int N, double size, double lambda, double curvature, const double* in_re,
+                const double* in_im, double* out_re, double* out_im) {
     const std::size_t n = static_cast<std::size_t>(N);
     if (curvature == 0) return sign_copy(N, false, in_re, in_im, out_re, out_im);
     // theta = pi h r^2 / lambda = k r^2 / (2 R) for a front of radius R = 1/h. A positive h is a
@@ -35,7 +35,7 @@ bool convert(int N, double size, double lambda, double curvature, const double* 
     const double spacing = size / static_cast<double>(N);
     const double a = kMinusTwoPi / lambda;
     const double b = (-1 / curvature) + (-1 / curvature);
-    return rows_in_parallel(n, n, [&](std::size_t first, std::size_t last) {
+    return pass_rows(n, n, [&](std::size_t first, std::size_t last) {
         for (std::size_t row = first; row < last; ++row) {
             const int i = static_cast<int>(row);
             const double x = grid_pos(i, N, spacing);
@@ -58,8 +58,8 @@ Message RVConvert(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     if (Message m = field_only(kCmd, nlhs, nrhs, prhs, in)) return m;
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
-    if (!convert(in.N, in.size, in.lambda, in.curvature, in.re, in.im, out.re, out.im))
-        return kInterrupted;
+    if (Message m = convert(in.N, in.size, in.lambda, in.curvature, in.re, in.im, out.re, out.im))
+        return m;
     Params p = carried_params(in);
     p.curvature = 0;
     write_params(out, p);

@@ -91,24 +91,25 @@ void matmul_add_serial(int rows, int inner, int cols, const double* Ar, const do
 }
 
 // The rows of C in chunks of whole row blocks on the thread pool: each element of C is the same
-// sum in the same order whichever chunk computes it. False when interrupted.
-bool focal_matmul_add(int rows, int inner, int cols, const double* Ar, const double* Ai,
-                      const double* Br, const double* Bi, double* Cr, double* Ci) {
+// sum in the same order whichever chunk computes it. kInterrupted when interrupted.
+Message focal_matmul_add(int rows, int inner, int cols, const double* Ar, const double* Ai,
+                         const double* Br, const double* Bi, double* Cr, double* Ci) {
     const std::size_t per_block =
         static_cast<std::size_t>(kRowBlock) * static_cast<std::size_t>(inner) * cols;
     const std::size_t blocks = (static_cast<std::size_t>(rows) + kRowBlock - 1) / kRowBlock;
     const std::size_t grain = per_block >= kChunkProducts ? 1 : kChunkProducts / per_block;
     const std::size_t m = static_cast<std::size_t>(inner), n = static_cast<std::size_t>(cols);
-    return parallel_for(
-               blocks, grain, parallel_workers(blocks, grain),
-               [&](std::size_t b, std::size_t e, int) {
-                   const std::size_t r0 = b * kRowBlock;
-                   const std::size_t r1 = std::min(static_cast<std::size_t>(rows), e * kRowBlock);
-                   matmul_add_serial(static_cast<int>(r1 - r0), inner, cols, Ar + r0 * m,
-                                     Ai + r0 * m, Br, Bi, Cr + r0 * n, Ci + r0 * n);
-                   return true;
-               },
-               interrupted) == Outcome::done;
+    const Outcome o = parallel_for(
+        blocks, grain, parallel_workers(blocks, grain),
+        [&](std::size_t b, std::size_t e, int) {
+            const std::size_t r0 = b * kRowBlock;
+            const std::size_t r1 = std::min(static_cast<std::size_t>(rows), e * kRowBlock);
+            matmul_add_serial(static_cast<int>(r1 - r0), inner, cols, Ar + r0 * m, Ai + r0 * m, Br,
+                              Bi, Cr + r0 * n, Ci + r0 * n);
+            return true;
+        },
+        interrupted);
+    return o == Outcome::done ? nullptr : kInterrupted;
 }
 
 }  // namespace
@@ -119,9 +120,8 @@ bool focal_matmul_add(int rows, int inner, int cols, const double* Ar, const dou
 //             * sum over the samples of E(x, y) exp(-i 2 pi (x x' + y y') / (lambda f)) d^2,
 // k = 2 pi / lambda, d = size / N the input spacing, (x', y') the grid of `out` with spacing
 // new_size / N'. The kernel is separable: with A(p, i) = exp(i pi x'_p (x'_p - 2 x_i) /
-// (lambda f)), one factor per axis, U = c A E A^T, two matrix products. Returns false when work
-// memory cannot be had or the interrupt stopped it.
-bool focal_plane(const Field& in, double f, double new_size, const FieldOut& out) {
+// (lambda f)), one factor per axis, U = c A E A^T, two matrix products.
+Message focal_plane(const Field& in, double f, double new_size, const FieldOut& out) {
     const int N = in.N;
     const int Np = out.N;
     const double d = in.size / static_cast<double>(N);
@@ -129,21 +129,22 @@ bool focal_plane(const Field& in, double f, double new_size, const FieldOut& out
     const double a = kPi / (in.lambda * f);
 
     std::size_t nf = 0;
-    if (!checked_mul(static_cast<std::size_t>(Np), static_cast<std::size_t>(N), nf)) return false;
+    if (!checked_mul(static_cast<std::size_t>(Np), static_cast<std::size_t>(N), nf))
+        return kNoMemoryMsg;
     WorkPtr<double> Ar = work_doubles(nf), Ai = work_doubles(nf);  // A, N' x N
     WorkPtr<double> Gr = work_doubles(nf), Gi = work_doubles(nf);  // A^T, N x N'
     WorkPtr<double> Sr = work_doubles(nf), Si = work_doubles(nf);  // A E, N' x N
-    if (!Ar || !Ai || !Gr || !Gi || !Sr || !Si) return false;
+    if (!Ar || !Ai || !Gr || !Gi || !Sr || !Si) return kNoMemoryMsg;
     // A real field (no imaginary parts) gets zeros.
     WorkPtr<double> zeros;
     const double* Ei = in.im;
     if (Ei == nullptr) {
         zeros = work_doubles(in.samples());
-        if (!zeros) return false;
+        if (!zeros) return kNoMemoryMsg;
         Ei = zeros.get();
     }
 
-    const bool factors = rows_in_parallel(Np, N, [&](std::size_t first, std::size_t last) {
+    const Message factors = pass_rows(Np, N, [&](std::size_t first, std::size_t last) {
         for (int p = static_cast<int>(first); p < static_cast<int>(last); ++p) {
             const double xp = grid_pos(p, Np, dp);
             for (int i = 0; i < N; ++i) {
@@ -155,18 +156,20 @@ bool focal_plane(const Field& in, double f, double new_size, const FieldOut& out
             }
         }
     });
+    if (factors) return factors;
     // S(p, j) = sum_i A(p, i) E(i, j), then U(p, q) = sum_j S(p, j) A(q, j).
-    if (!factors ||
-        !focal_matmul_add(Np, N, N, Ar.get(), Ai.get(), in.re, Ei, Sr.get(), Si.get()) ||
-        !focal_matmul_add(Np, N, Np, Sr.get(), Si.get(), Gr.get(), Gi.get(), out.re, out.im))
-        return false;
+    if (Message m = focal_matmul_add(Np, N, N, Ar.get(), Ai.get(), in.re, Ei, Sr.get(), Si.get()))
+        return m;
+    if (Message m =
+            focal_matmul_add(Np, N, Np, Sr.get(), Si.get(), Gr.get(), Gi.get(), out.re, out.im))
+        return m;
 
     // c = exp(i k f) d^2 / (i lambda f)
     const double kf = 2.0 * kPi / in.lambda * f;
     const double g = d * d / (in.lambda * f);
     const double cr = g * std::sin(kf), ci = -g * std::cos(kf);
     const std::size_t n = static_cast<std::size_t>(Np);
-    return rows_in_parallel(n, n, [&](std::size_t first, std::size_t last) {
+    return pass_rows(n, n, [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first * n; k < last * n; ++k) {
             const double x = out.re[k], y = out.im[k];
             out.re[k] = x * cr - y * ci;
@@ -197,7 +200,7 @@ Message RVFocalPlane(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[])
     FieldOut out;
     if (Message m = create_field(plhs[0], new_number, out)) return m;
     if (in.curvature != 0.0) return kNoSphericalMsg;  // a NaN curvature is refused too
-    if (!focal_plane(in, f, new_size, out)) return interrupted_or(kNoMemoryMsg);
+    if (Message m = focal_plane(in, f, new_size, out)) return m;
     Params p = carried_params(in);
     p.size = new_size;
     p.curvature = 0.0;

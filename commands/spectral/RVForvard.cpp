@@ -26,11 +26,12 @@ constexpr Command kCmd{kBanner, 2, 1, "expects two input arguments", "expects on
 // Propagates the N x N samples over z into out: the spectral step, then the checkerboard sign
 // removed and the plane-wave phase exp(i 2 pi z / lambda) of the signed distance applied. The
 // output's own sample arrays serve as the work arrays, so nothing is allocated but the engine's
-// buffers. Returns 0, or -1 when the FFT engine failed or the interrupt stopped it.
-int forvard(int N, double size, double lambda, double z, const double* in_re, const double* in_im,
-            double* out_re, double* out_im, TransferAudit* audit) {
-    if (spectral_propagate(N, size, lambda, z, in_re, in_im, out_re, out_im, audit) != 0) return -1;
-    return spectral_finish(N, lambda, z, 1.0, false, out_re, out_im, out_re, out_im) ? 0 : -1;
+// buffers.
+Message forvard(int N, double size, double lambda, double z, const double* in_re,
+                const double* in_im, double* out_re, double* out_im, TransferAudit* audit) {
+    if (Message m = spectral_propagate(N, size, lambda, z, in_re, in_im, out_re, out_im, audit))
+        return m;
+    return spectral_finish(N, lambda, z, 1.0, false, out_re, out_im, out_re, out_im);
 }
 
 Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -41,8 +42,8 @@ Message RVForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     FieldOut out;
     if (Message m = create_field(plhs[0], in.N, out)) return m;
     TransferAudit audit;
-    if (forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im, &audit) != 0)
-        return interrupted_or(kFftFailedMsg);
+    if (Message m = forvard(in.N, in.size, in.lambda, z, in.re, in.im, out.re, out.im, &audit))
+        return m;
     write_params(out, carried_params(in));
     // The advice reads the finished samples and changes none of them. Where the spectrum gave
     // the power, the two border bands alone are read.

@@ -47,16 +47,17 @@ LensGeometry lens_geometry(double f, double z, double size, double lambda, doubl
     return g;
 }
 
-int lens_forvard(int N, double size, double lambda, const LensGeometry& g, const double* in_re,
-                 const double* in_im, double* wre, double* wim, double* out_re, double* out_im,
-                 TransferAudit* audit) {
-    if (spectral_propagate(N, size, lambda, g.z1, in_re, in_im, wre, wim, audit) != 0) return -1;
+Message lens_forvard(int N, double size, double lambda, const LensGeometry& g, const double* in_re,
+                     const double* in_im, double* wre, double* wim, double* out_re, double* out_im,
+                     TransferAudit* audit) {
+    if (Message m = spectral_propagate(N, size, lambda, g.z1, in_re, in_im, wre, wim, audit))
+        return m;
     // u(x, z) = v(x / Cs, z1) / Cs with v propagated over z1 on the input grid, the spherical
     // phase left to the curvature: x / Cs reverses x behind a focus, and the division keeps the
     // power and gives the phase jump of pi there. Unlike RVForvard and RVLensFresnel this
     // command applies no plane-wave phase exp(i k z): its result is that of a lens and a plain
     // propagation up to that one constant factor, as scripts have always had it.
-    return spectral_finish(N, lambda, 0.0, g.Cs, g.Cs < 0, wre, wim, out_re, out_im) ? 0 : -1;
+    return spectral_finish(N, lambda, 0.0, g.Cs, g.Cs < 0, wre, wim, out_re, out_im);
 }
 
 Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -81,9 +82,9 @@ Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     const WorkPair w = work_pair(in.samples());
     if (!w.block) return kNoMemoryMsg;
     TransferAudit audit;
-    if (lens_forvard(in.N, in.size, in.lambda, g, in.re, in.im, w.re, w.im, out.re, out.im,
-                     &audit) != 0)
-        return interrupted_or(kFftFailedMsg);
+    if (Message m = lens_forvard(in.N, in.size, in.lambda, g, in.re, in.im, w.re, w.im, out.re,
+                                 out.im, &audit))
+        return m;
     Params p = carried_params(in);
     p.size = g.size;
     p.curvature = g.curvature;

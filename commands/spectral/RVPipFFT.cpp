@@ -65,7 +65,7 @@ void sign_rows(const FieldOut& out, std::size_t begin, std::size_t end) {
 
 }  // namespace
 
-int pip_fft(const Field& in, int dir, double state_after, const FieldOut& out) {
+Message pip_fft(const Field& in, int dir, double state_after, const FieldOut& out) {
     const int N = in.N;
     const std::size_t n = static_cast<std::size_t>(N);
     const int dims[2] = {N, N};
@@ -73,14 +73,14 @@ int pip_fft(const Field& in, int dir, double state_after, const FieldOut& out) {
     // after it on the step that returns there, so that the pair restores the samples. It rides
     // on the copy into the output or follows the transform in place.
     const bool sign_before = state_after != 0;
-    if (!rows_in_parallel(
+    if (Message m = pass_rows(
             n, n, [&](std::size_t b, std::size_t e) { copy_rows(in, out, sign_before, b, e); }))
-        return -1;
+        return m;
     // The engine takes the distance between samples as the size of the sign.
-    if (fftn(2, dims, out.re, out.im, dir * static_cast<int>(out.step), N) != 0) return -1;
-    if (sign_before) return 0;
-    return rows_in_parallel(n, n, [&](std::size_t b, std::size_t e) { sign_rows(out, b, e); }) ? 0
-                                                                                               : -1;
+    if (fftn(2, dims, out.re, out.im, dir * static_cast<int>(out.step), N) != 0)
+        return interrupted_or(kFftFailedMsg);
+    if (sign_before) return nullptr;
+    return pass_rows(n, n, [&](std::size_t b, std::size_t e) { sign_rows(out, b, e); });
 }
 
 Message RVPipFFT(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
@@ -95,7 +95,7 @@ Message RVPipFFT(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
     const int dir = Dir > 0 ? 1 : -1;
     // the count of transforms, in doubles so that no stored value can overflow it
     const double t = truncate_double(in.fft_state) + dir;
-    if (pip_fft(in, dir, t, out) != 0) return interrupted_or(kFftFailedMsg);
+    if (Message m = pip_fft(in, dir, t, out)) return m;
     Params p = carried_params(in);
     p.fft_state = t;
     write_params(out, p);

@@ -133,37 +133,37 @@ void sign_copy_rows(int N, std::size_t begin, std::size_t end, bool sign, const 
     }
 }
 
-bool sign_copy(int N, bool sign, const double* in_re, const double* in_im, double* out_re,
-               double* out_im) {
+Message sign_copy(int N, bool sign, const double* in_re, const double* in_im, double* out_re,
+                  double* out_im) {
     const std::size_t n = static_cast<std::size_t>(N);
-    return rows_in_parallel(n, n, [&](std::size_t b, std::size_t e) {
+    return pass_rows(n, n, [&](std::size_t b, std::size_t e) {
         sign_copy_rows(N, b, e, sign, in_re, in_im, out_re, out_im);
     });
 }
 
-bool spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
-                       double gain) {
+Message spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
+                          double gain) {
     const double h = std::fabs(z) * lambda * 0.5;
     const bool forward = z >= 0;
     const std::size_t n = static_cast<std::size_t>(N);
     if (N % 2 != 0) {
-        return rows_in_parallel(n, n, [&](std::size_t b, std::size_t e) {
+        return pass_rows(n, n, [&](std::size_t b, std::size_t e) {
             transfer_odd(re, im, N, b, e, size, h, forward, gain);
         });
     }
     // each pair of mirrored rows is two rows of work
-    return rows_in_parallel(static_cast<std::size_t>(mirror_count(N)), 2 * n,
+    return pass_rows(static_cast<std::size_t>(mirror_count(N)), 2 * n,
                             [&](std::size_t b, std::size_t e) {
                                 transfer_even(re, im, N, b, e, size, h, forward, gain);
                             });
 }
 
-int spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
-                       const double* in_im, double* wre, double* wim, TransferAudit* audit) {
-    if (!sign_copy(N, true, in_re, in_im, wre, wim)) return -1;
+Message spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
+                           const double* in_im, double* wre, double* wim, TransferAudit* audit) {
+    if (Message m = sign_copy(N, true, in_re, in_im, wre, wim)) return m;
     const int dims[2] = {N, N};
     const int sign = z >= 0 ? 1 : -1;
-    if (fftn(2, dims, wre, wim, sign, 0) != 0) return -1;
+    if (fftn(2, dims, wre, wim, sign, 0) != 0) return interrupted_or(kFftFailedMsg);
     if (audit) {
         double power = -1;
         audit->undersampled =
@@ -172,9 +172,9 @@ int spectral_propagate(int N, double size, double lambda, double z, const double
         audit->input_power = power >= 0 ? power / (n * n) : -1;
     }
     const double n = static_cast<double>(N);
-    if (!spectral_transfer(wre, wim, N, size, lambda, z, 1.0 / (n * n))) return -1;
-    if (fftn(2, dims, wre, wim, -sign, 0) != 0) return -1;
-    return 0;
+    if (Message m = spectral_transfer(wre, wim, N, size, lambda, z, 1.0 / (n * n))) return m;
+    if (fftn(2, dims, wre, wim, -sign, 0) != 0) return interrupted_or(kFftFailedMsg);
+    return nullptr;
 }
 
 namespace {
@@ -212,14 +212,14 @@ void finish_rows(int N, std::size_t begin, std::size_t end, double cp, double sp
 
 }  // namespace
 
-bool spectral_finish(int N, double lambda, double z, double divisor, bool mirror, const double* wre,
-                     const double* wim, double* out_re, double* out_im) {
+Message spectral_finish(int N, double lambda, double z, double divisor, bool mirror,
+                        const double* wre, const double* wim, double* out_re, double* out_im) {
     const double psi = (kSpectralTwoPi / lambda) * z;
     double sp = 0, cp = 0;
     sin_cos(psi, sp, cp);
     const std::size_t n = static_cast<std::size_t>(N);
     // each source row goes to one row of its own, so the rows may run in any order
-    return rows_in_parallel(n, n, [&](std::size_t b, std::size_t e) {
+    return pass_rows(n, n, [&](std::size_t b, std::size_t e) {
         if (divisor == 1.0)
             finish_rows<false>(N, b, e, cp, sp, divisor, mirror, wre, wim, out_re, out_im);
         else

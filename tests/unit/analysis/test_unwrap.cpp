@@ -235,9 +235,9 @@ TEST(RVPhaseUnwrap, AnInterruptStopsItBetweenRings) {
     // The kernel on its own says so, and an uninterrupted run gives the same map as before.
     std::vector<double> out(N * N);
     host::interrupt_at_poll(1);
-    EXPECT_FALSE(unwrap_phase(in.data(), out.data(), N, 1.0));
+    EXPECT_EQ(unwrap_phase(in.data(), out.data(), N, 1.0), kInterrupted);
     host::interrupt_at_poll(0);
-    EXPECT_TRUE(unwrap_phase(in.data(), out.data(), N, 1.0));
+    EXPECT_EQ(unwrap_phase(in.data(), out.data(), N, 1.0), nullptr);
     EXPECT_EQ(out, host::real_part(full[0]));
 }
 

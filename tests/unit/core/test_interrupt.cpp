@@ -75,7 +75,7 @@ TEST(Interrupt, AnInterruptNoPollSawStaysWithTheHost) {
     EXPECT_TRUE(interrupted());  // still pending for the host to act on
 }
 
-// A kernel that reports every failure alike, as false.
+// A numerics routine that reports every failure alike, as fftn does with -1.
 bool kernel_stops_at_first_poll() { return !interrupted() && false; }
 
 Message FailingKernel(int, mxArray*[], int, const mxArray*[]) {
@@ -90,6 +90,18 @@ TEST(Interrupt, AFailedKernelIsTheInterruptOnlyWhileOneIsPending) {
     auto r = call(FailingKernel, 1, {});
     EXPECT_TRUE(r.interrupted);
     EXPECT_EQ(r.error, "");
+}
+
+// A numerics loop's outcome as a kernel reports it: nothing when done, the interrupt when its
+// stop check ended it, the kernel's own failure otherwise; the hook is not asked.
+TEST(Interrupt, ALoopsOutcomeBecomesTheKernelsMessage) {
+    InterruptOff off;
+    host::interrupt_at_poll(1);
+    const long polls = host::interrupt_polls();
+    EXPECT_EQ(outcome_message(Outcome::done, kNoMemoryMsg), nullptr);
+    EXPECT_EQ(outcome_message(Outcome::stopped, kNoMemoryMsg), kInterrupted);
+    EXPECT_EQ(outcome_message(Outcome::failed, kNoMemoryMsg), kNoMemoryMsg);
+    EXPECT_EQ(host::interrupt_polls(), polls);
 }
 
 TEST(Interrupt, WithoutAnInterruptToHandBackTheCommandEndsWithItsMessage) {

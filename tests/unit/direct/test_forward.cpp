@@ -446,13 +446,13 @@ TEST(RVForward, AStopEndsTheIntegration) {
         set_thread_count(c.threads);
         for (int polls : c.polls) {
             polls_left = polls;
-            EXPECT_EQ(forward_integrate(in, 0.05, 1e-3, out, stop_after_polls), Outcome::stopped)
+            EXPECT_EQ(forward_integrate(in, 0.05, 1e-3, out, stop_after_polls), kInterrupted)
                 << c.threads << " threads, " << polls << " polls";
         }
     }
     set_thread_count(0);
     polls_left = 0;
-    EXPECT_EQ(forward_integrate(in, 0.05, 1e-3, out, stop_after_polls), Outcome::done);
+    EXPECT_EQ(forward_integrate(in, 0.05, 1e-3, out, stop_after_polls), nullptr);
 }
 
 // The user's interrupt, seen between two chunks of work on any thread count, ends the command

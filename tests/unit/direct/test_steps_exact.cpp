@@ -95,10 +95,10 @@ TEST(StepsExact, SameBitsAsTheSerialSchemeWithAndWithoutTables) {
         const Samples want = serial(c, p);
         for (const StepsTables& allowed : kTableChoices) {
             steps_allow_tables(allowed);
-            int status = -1;
+            Message status = "not run";
             const Samples got =
                 steps_test::propagate(p.g, p.in, c.dz, c.Nsteps, p.n_re, p.loss(), 0, &status);
-            ASSERT_EQ(status, kStepsOk) << describe(c);
+            ASSERT_EQ(status, nullptr) << describe(c);
             const StepsTables used = steps_tables_used();
             if (c.Nsteps > 1) {
                 EXPECT_EQ(used.refraction, allowed.refraction) << describe(c);

@@ -38,7 +38,7 @@ inline Samples gaussian(const Grid& g, double w, double x0 = 0, double y0 = 0) {
 // Runs steps() and returns the output samples (status in *status when given).
 inline Samples propagate(const Grid& g, const Samples& in, double dz, int Nsteps,
                          const std::vector<double>& n_re, const std::vector<double>* n_im,
-                         double curvature = 0, int* status = nullptr) {
+                         double curvature = 0, Message* status = nullptr) {
     Field f;
     f.N = g.N;
     f.re = in.re.data();
@@ -52,7 +52,7 @@ inline Samples propagate(const Grid& g, const Samples& in, double dz, int Nsteps
     out.N = g.N;
     out.re = ore.data();
     out.im = oim.data();
-    const int st = steps(Nsteps, n_re.data(), n_im ? n_im->data() : nullptr, f, out, dz);
+    const Message st = steps(Nsteps, n_re.data(), n_im ? n_im->data() : nullptr, f, out, dz);
     if (status) *status = st;
     ore.resize(g.samples());
     oim.resize(g.samples());

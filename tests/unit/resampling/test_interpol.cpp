@@ -466,7 +466,7 @@ TEST(InvSquares, InteriorWeightsAreBilinear) {
             double v = 0;
             ASSERT_EQ(inv_squares(x0, y0, c, g(x0, y0), g(x0 + c, y0), g(x0, y0 + c),
                                   g(x0 + c, y0 + c), x, y, v),
-                      kInterpolOk);
+                      nullptr);
             EXPECT_NEAR(v, g(x, y), 1e-12) << x << "," << y;
         }
     }
@@ -486,7 +486,7 @@ TEST(InvSquares, SidesAndCornersUseTheLinearFormula) {
     };
     for (const Case& c : cases) {
         double v = -1;
-        ASSERT_EQ(inv_squares(0, 0, 1, 1, 2, 4, 8, c.x, c.y, v), kInterpolOk) << c.x << c.y;
+        ASSERT_EQ(inv_squares(0, 0, 1, 1, 2, 4, 8, c.x, c.y, v), nullptr) << c.x << c.y;
         EXPECT_NEAR(v, c.want, 1e-6) << c.x << "," << c.y;
     }
 }
@@ -495,7 +495,7 @@ TEST(InvSquares, OutsideTheToleranceIsOutOfRange) {
     for (auto p : std::vector<std::pair<double, double>>{
              {-2e-6, 0.5}, {1 + 2e-6, 0.5}, {0.5, -2e-6}, {0.5, 1 + 2e-6}, {3, 3}}) {
         double v = 42;
-        EXPECT_EQ(inv_squares(0, 0, 1, 1, 2, 4, 8, p.first, p.second, v), kInterpolOutOfRange);
+        EXPECT_EQ(inv_squares(0, 0, 1, 1, 2, 4, 8, p.first, p.second, v), kOutOfRangeMsg);
         EXPECT_EQ(v, 42);
     }
 }
