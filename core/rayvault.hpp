@@ -74,14 +74,23 @@ struct Command {
     const char* output_msg;  // output-count message
 };
 
-// ---- frame steps 1 and 2 -------------------------------------------------------------------
+// ---- the frame ----------------------------------------------------------------------------------
+// A command checks its arguments in a fixed order, and the first check that fails gives the
+// message the user sees: the input count, then the output count; then the real scalars in
+// argument order; then the storage type of each field; then, with the scalars read, the tests of
+// their values that need no field; then the shape of each field (dimensions, stored N, parameter
+// block); then the checks that need the field and the creation of the outputs, in the command's
+// own order. An argument of another kind (a complex scalar, an array) is checked where the
+// command's messages put it. scalars_then_field below is this order for the usual argument list.
+
+// ---- argument counts and the banner -------------------------------------------------------------
 // Prints the banner when the call is wrong. Returns kNoResult for a call without inputs, the
 // input-count message for another wrong input count, the output-count message when nlhs is not
 // exactly cmd.outputs, and nullptr otherwise.
 Message check_counts(const Command& cmd, int nlhs, int nrhs);
 void print_banner(const Command& cmd);
 
-// ---- frame step 3: real scalars --------------------------------------------------------------
+// ---- real scalars -------------------------------------------------------------------------------
 // Numeric, not complex, not sparse, double, rows*cols == 1 (tested in that order).
 bool is_real_scalar(const mxArray* a);
 Message check_real_scalar(const mxArray* a, Message msg = kRealScalarMsg);
@@ -93,7 +102,7 @@ Message check_real_scalars(const mxArray* const prhs[], int first, int count,
 // the hosts count the columns of an N-D array as the product of its trailing dimensions.
 bool is_matrix(const mxArray* a);
 
-// ---- frame step 5: reading scalars ----------------------------------------------------------
+// ---- reading scalars (after every scalar and field type is checked) -----------------------------
 double read_scalar(const mxArray* a);
 // Truncation toward zero, saturating at the int range; NaN gives 0.
 int truncate_int(double v);
@@ -111,10 +120,11 @@ Message read_int(double v, int& out, Message nan_msg = kRealScalarMsg);
 // rule on the dimension (evenness).
 Message read_dimension(double v, int min, Message small_msg, int& out);
 
-// A distance read by its first value, for a command that takes its distance that way: any
-// numeric, character or logical array with at least one element, complex, sparse and non-scalar
-// ones included (the real part of the first element). An argument with no numeric value at all
-// (empty, cell, struct, function handle, object) is refused with kDistanceMsg.
+// A distance read by its first value, for a command that takes its distance without the
+// real-scalar check: any numeric, character or logical array with at least one element, complex,
+// sparse and non-scalar ones included (the real part of the first element). An argument with no
+// numeric value at all (empty, cell, struct, function handle, object) is refused with
+// kDistanceMsg: the hosts raise an error of their own when asked for its first value.
 inline constexpr char kDistanceMsg[] = "Distance z must be a numeric value.";
 Message read_distance(const mxArray* a, double& z);
 
@@ -129,7 +139,7 @@ struct DoubleData {
     std::ptrdiff_t step = 1;
 };
 
-// ---- field check (steps 4 and 6) --------------------------------------------------------------
+// ---- the field check: its type before the scalars are read, its shape after ---------------------
 // An input field as a view of the host's array. `im` is null when the host handed over a real
 // array (Octave drops an all-zero imaginary part); such a field reads as having imaginary parts
 // 0. Sample k lies at re[k * step] (and im[k * step]): element commands read it through real()
@@ -148,10 +158,10 @@ struct Field {
     std::size_t samples() const { return static_cast<std::size_t>(N) * N; }
 };
 
-// Step 4: a full (not sparse) double array, complex or real.
+// The field's type: a full (not sparse) double array, complex or real.
 Message check_field_type(const mxArray* a, Message msg = kNotFieldMsg);
-// Step 6: rows == stored N, columns == N + 1, N >= 5, and everything read lies inside the array.
-// On success fills `f` (samples and parameter block).
+// The field's shape: rows == stored N, columns == N + 1, N >= 5, and everything read lies inside
+// the array. On success fills `f` (samples and parameter block).
 Message check_field_shape(const mxArray* a, Field& f, Message msg = kNotFieldMsg);
 
 // ---- array arguments ----------------------------------------------------------------------------
@@ -191,10 +201,9 @@ Message read_full_double(const mxArray* a, ArrayData& out, Message msg);
 // The value of an argument that passed check_complex_scalar.
 void read_complex_scalar(const mxArray* a, double& re, double& im);
 
-// ---- the common frame --------------------------------------------------------------------------
-// Steps 1 to 6 for the usual argument list: K real scalars, then one field. Checks the counts, the
-// scalars in order, the field's type, reads the scalars into `values`, and checks the field's
-// shape into `in`.
+// ---- the usual argument list --------------------------------------------------------------------
+// The frame for K real scalars, then one field: the counts, the scalars in order, the field's
+// type; then the scalars read into `values`; then the field's shape into `in`.
 // A command whose scalars have tests of their own that need no field passes them as
 // `scalar_test`: it runs on the values read, before the field's shape is checked.
 using ScalarTest = Message (*)(const double values[]);
@@ -217,7 +226,7 @@ inline Message field_only(const Command& cmd, int nlhs, int nrhs, const mxArray*
     return scalars_then_field_impl(cmd, nlhs, nrhs, prhs, 0, nullptr, in);
 }
 
-// ---- outputs (step 8) ------------------------------------------------------------------------
+// ---- outputs: the returned arrays and the parameter block of a returned field -------------------
 // An output field, laid out as the host stores it (see Field).
 struct FieldOut {
     int N = 0;
@@ -315,13 +324,13 @@ bool plugin_takes_interleaved();
 #define RV_ANY_FIELD_LAYOUT static_assert(true, "")
 #endif
 
-// ---- grid geometry ---------------------------------------------------------------------------
+// ---- grid geometry ------------------------------------------------------------------------------
 // Position of index i on a grid of n samples with the given spacing: (i - n div 2) * spacing.
 inline double grid_pos(int i, int n, double spacing) {
     return static_cast<double>(i - n / 2) * spacing;
 }
 
-// ---- the guarded call --------------------------------------------------------------------------
+// ---- the guarded call ---------------------------------------------------------------------------
 // Runs a command and turns any C++ exception into a message: std::bad_alloc into
 // "Not enough memory.", anything else into kInternalErrorMsg.
 inline constexpr char kInternalErrorMsg[] = "Internal error.";

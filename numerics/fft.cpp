@@ -249,6 +249,7 @@ int fftn_impl(const Names& names, int ndim, const int dims[], T Re[], T Im[], in
         c = scaling;
     else if (scaling >= -1.0)
         c = static_cast<double>(total);
+    // Not a bare else: a NaN scaling fails every comparison and is left unscaled, as 0 is.
     else if (scaling < -1.0)
         c = std::sqrt(static_cast<double>(total));
     const double inv = c != 0 ? 1.0 / c : 0.0;

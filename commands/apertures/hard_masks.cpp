@@ -7,7 +7,8 @@ namespace rv {
 
 namespace {
 
-// -pi/180 with pi rounded to eight digits, as this toolbox has always turned its rectangles.
+// Degrees to radians, negated, with pi taken as 3.1415927: the rectangle's own axes are the
+// grid's turned by -Phi degrees, so that a positive Phi turns it from +x toward -y.
 constexpr double kMinusDegree = -0.01745329277777778;
 
 }  // namespace

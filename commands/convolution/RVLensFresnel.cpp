@@ -60,7 +60,8 @@ Message RVLensFresnel(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (Message m = check_real_scalar(prhs[0])) return m;
     if (Message m = check_field_type(prhs[2])) return m;
     const double f = read_scalar(prhs[0]);
-    // z is no checked real scalar: its first value counts, but it must have one.
+    // z is read without the real-scalar check, as RVLensForvard reads it: its first real value
+    // counts, but it must have one.
     double z = 0;
     if (Message m = read_distance(prhs[1], z)) return m;
     if (z <= 0.0) return "2nd argument must be larger than zero.";

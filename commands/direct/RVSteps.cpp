@@ -68,7 +68,8 @@ constexpr char kIndexShapeMsg[] =
 #define RV_STEPS_INLINE inline
 #endif
 
-// 2 pi and 4 pi as this propagator has always used them.
+// 2 pi to ten digits, and twice that for 4 pi: the scheme's wavenumber terms are formed with
+// these values.
 constexpr double kTwoPi = 6.283185308;
 constexpr double kFourPi = 12.566370616;
 

@@ -8,7 +8,7 @@ namespace rv {
 
 namespace {
 
-// 2 pi as the thin-film commands have always used it.
+// 2 pi to eight digits: the layers' phase thicknesses are formed with this value.
 constexpr double kFilmTwoPi = 6.2831852;
 
 constexpr char kPolScalarMsg[] = "Polarisation state must be a real scalar.";

@@ -27,7 +27,8 @@ constexpr char kBanner[] =
 constexpr Command kCmd{kBanner, 5, 1, "expects five input arguments",
                        "expects one output argument"};
 
-// 2*pi and pi/2 as this command has always truncated them.
+// 2*pi and pi/2 to eight digits: the cone's phase and its deflection angle are formed with these
+// values.
 constexpr double kTwoPi = 6.2831852;
 constexpr double kHalfPi = 1.5707963;
 

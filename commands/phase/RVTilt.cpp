@@ -25,7 +25,8 @@ constexpr char kBanner[] =
 constexpr Command kCmd{kBanner, 3, 1, "expects three input arguments",
                        "expects one output argument"};
 
-// 2*pi as this command has always truncated it (not the lens's truncation).
+// 2*pi to ten digits: the ramp's phase is formed with this value (the lens and the axicon use
+// 6.2831852).
 constexpr double kTwoPi = 6.283185308;
 
 }  // namespace

@@ -56,7 +56,8 @@ Message lens_forvard(int N, double size, double lambda, const LensGeometry& g, c
     // phase left to the curvature: x / Cs reverses x behind a focus, and the division keeps the
     // power and gives the phase jump of pi there. Unlike RVForvard and RVLensFresnel this
     // command applies no plane-wave phase exp(i k z): its result is that of a lens and a plain
-    // propagation up to that one constant factor, as scripts have always had it.
+    // propagation up to that one constant factor, which changes no intensity and no phase
+    // difference across the grid.
     return spectral_finish(N, lambda, 0.0, g.Cs, g.Cs < 0, wre, wim, out_re, out_im);
 }
 
@@ -65,8 +66,10 @@ Message RVLensForvard(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]
     if (Message m = check_real_scalar(prhs[0])) return m;
     if (Message m = check_field_type(prhs[2])) return m;
     const double f = read_scalar(prhs[0]);
-    // z is not held to the real-scalar check: a complex or non-scalar numeric value is read by
-    // its first element, and only an argument with no numeric value at all is refused.
+    // z is the one argument read without the real-scalar check: the spherical propagators take
+    // a distance as a script computes it (a 1 x 1 complex result whose imaginary part is rounding,
+    // the first of a row of distances) and use its first real value. Only an argument with no
+    // numeric value at all is refused, since there is nothing to read.
     double z = 0;
     if (Message m = read_distance(prhs[1], z)) return m;
     Field in;

@@ -79,7 +79,7 @@ TEST(RVIntensity, ZeroFieldAndFlagRules) {
         EXPECT_EQ(r.error, "Cannot normalize: Zero beam power.");
         EXPECT_EQ(r[0], nullptr);
     }
-    // NaN is no flag at all; before, it read as 0.
+    // NaN is no flag at all: it is refused with the message of an out-of-range flag.
     for (double flag : {3.0, -1.0, -2.5, double(NAN), double(INFINITY), -double(INFINITY)}) {
         auto f = scalar(flag);
         EXPECT_EQ(call(RVIntensity, 1, {f.get(), Z.get()}).error, " flag must be 0, 1, or 2")

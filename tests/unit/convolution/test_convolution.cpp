@@ -267,10 +267,10 @@ constexpr double kCell = 7.8125e-6, kLambda500 = 500e-9;
 
 // A square of K x K open cells (samples 1) centred on the grid's centre sample N/2: every output
 // sample is the closed-form integral over the square, -(i/2) X(p) X(u) exp(i k z), X the strip
-// integral of the K columns. The first case showed the fault of earlier versions: 33 cells on a
-// 128-grid at Fresnel number a^2 / (lambda z) = 13.29 (a the half-width), on-axis intensity
-// 0.97206, where the kernel of cells size/(N-1) and the four-neighbour mean gave 1.242. Odd N
-// follows the same definition: sample i at (i - N div 2) d.
+// integral of the K columns. The first case tells a kernel of the wrong cells from the right one:
+// 33 cells on a 128-grid at Fresnel number a^2 / (lambda z) = 13.29 (a the half-width), on-axis
+// intensity 0.97206, where a kernel of cells size/(N-1) with a four-neighbour mean gives 1.242.
+// Odd N follows the same definition: sample i at (i - N div 2) d.
 TEST(RVFresnel, SquareApertureEqualsTheClosedFormAtEverySample) {
     struct Case {
         int N, K;
@@ -584,7 +584,7 @@ std::vector<double> gaussian(int N, double d, double w0) {
 // lie off the grid, and the power left is the main order's: per axis
 // q = int |E^(f)|^2 sinc^2(f d) df / int |E^(f)|^2 df, E^(f) ~ exp(-pi^2 w0^2 f^2), about
 // 1 - d^2 / (12 w0^2). A narrow waist of 4 samples (q^2 = 0.98969) over 2 and 5 Rayleigh
-// ranges; the four-neighbour mean of earlier versions took a further 3 % (0.961).
+// ranges; a four-neighbour mean of the kernel would take a further 3 % (0.961).
 TEST(RVFresnel, ContainedGaussianKeepsItsPower) {
     const int N = 128;
     const double d = 1e-5, lambda = 1e-6, w0 = 4 * d;
@@ -723,7 +723,7 @@ TEST(RVFresnel, OnAxisIntensityBehindACircularAperture) {
 // q0 = -i zR, q = q1 + z, the field is (q1 / q) exp(i k r^2 / (2 q)) exp(i k z). The output of
 // RVLensFresnel, on its shrunken grid (spacing size_out / N), times the converging phase
 // exp(-i pi h r^2 / lambda) of its curvature h, is that field, the plane-wave phase of the real
-// distance z included (earlier versions carried that of the equivalent distance z1).
+// distance z included (not that of the equivalent distance z1).
 TEST(RVLensFresnel, FocusedGaussianBeamOnTheShrinkingGrid) {
     const int N = 256;
     const double d = 5e-5, lambda = 1e-6, w0 = 30 * d;

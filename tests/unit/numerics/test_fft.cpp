@@ -82,6 +82,7 @@ double divisor_for(double scaling, std::size_t T) {
     if (scaling == 0.0 || scaling == 1.0) return 1.0;
     if (scaling > 0) return scaling;
     if (scaling >= -1.0) return static_cast<double>(T);
+    if (std::isnan(scaling)) return 1.0;  // no scaling at all, as for 0
     return std::sqrt(static_cast<double>(T));
 }
 
@@ -202,7 +203,7 @@ TEST(Fftn, StridedBlocksMatchTheOneDimensionalTransformOfEachColumn) {
 
 TEST(Fftn, EveryScalingMode) {
     const Shape dims = {12, 10};
-    for (double scaling : {0.0, 1.0, 12.0, 0.25, -1.0, -0.5, -4.0, -1.0000001}) {
+    for (double scaling : {0.0, 1.0, 12.0, 0.25, -1.0, -0.5, -4.0, -1.0000001, double(NAN)}) {
         for (int sign : {1, -1}) {
             const double err = relative_error(dims, sign, scaling, 5);
             EXPECT_LE(err, bound_for(120)) << "scaling " << scaling;

@@ -176,7 +176,8 @@ TEST_P(NoValueDistance, IsRefusedWithAMessageThatNamesIt) {
     none.push_back(host::class_array(mxSINGLE_CLASS, 0, 0));
     none.push_back(host::sparse_matrix(0, 0, {}));
     for (const auto& v : none) expect_refused(GetParam(), 1, v.get(), kDistanceMsg);
-    // A complex or non-scalar numeric z is read by its first value, as before.
+    // A complex or non-scalar numeric z is read by its first value, which propagates as that
+    // value given as a real scalar does.
     const auto& e = command(GetParam());
     const auto c = e.make(kN);
     auto in = c.inputs();

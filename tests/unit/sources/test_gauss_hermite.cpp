@@ -110,7 +110,8 @@ TEST(RVGaussHermite, OrdersAreTruncatedAndNegativeOrdersActAsZero) {
 }
 
 TEST(RVGaussHermite, NaNOrdersAreRefused) {
-    // The orders have no message of their own; before, NaN read as order 0.
+    // The orders have no message of their own: a NaN order, which has no integer value, is
+    // refused as no real scalar.
     auto F = host::make_field(grid(8, 2));
     auto bad = host::real_matrix(8, 8);
     auto refused = [](double n, double m, const mxArray* field) {

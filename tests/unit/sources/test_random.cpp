@@ -166,7 +166,8 @@ TEST(RandomSources, SeedsAreTruncatedAndEachCallReseeds) {
 }
 
 TEST(RandomSources, NaNSeedIsRefused) {
-    // A seed has no message of its own; before, NaN seeded the generator as 0.
+    // A seed has no message of its own: NaN, which has no integer value, is refused as no real
+    // scalar.
     auto F = varied_field(8);
     auto nan = scalar(NAN), mx = scalar(6);
     for (bool phase : {true, false}) {
@@ -175,7 +176,7 @@ TEST(RandomSources, NaNSeedIsRefused) {
         EXPECT_EQ(r.error, "Input must be real scalar.") << phase;
         EXPECT_EQ(r[0], nullptr);
     }
-    // Infinite seeds saturate as before.
+    // An infinite seed saturates at the int range, as a finite one beyond it does.
     EXPECT_EQ(host::real_part(random_intensity(INFINITY, F.get())[0]),
               host::real_part(random_intensity(2147483647.0, F.get())[0]));
 }
