@@ -1,8 +1,8 @@
 // fftn on N x N grids against FFTW in the same run (FFTW_MEASURE plans, one thread), in both
 // layouts of the two split arrays (two separate allocations, and one allocation from work_pair);
 // fftn on 1, 2, 4 and 8 threads; and the parts of RVForvard (two transforms, the transfer step,
-// the copies). Then fftn and FFTW timed alternately, for ratios and speed-ups that a busy machine
-// disturbs less.
+// the copies). Then fftn and FFTW timed alternately, round after round, for ratios and speed-ups
+// that a busy machine disturbs less (the smallest and the median ratio of the rounds).
 //   bench_fft    (prints the Google Benchmark table, then the tables of ratios and speed-ups)
 #include "numerics/fft.hpp"
 
@@ -190,20 +190,37 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Rounds that keep each alternating measurement to a few seconds.
-int rounds_for(int N) { return N >= 4000 ? 4 : (N >= 2000 ? 8 : 12); }
+// Rounds that keep each alternating measurement to several seconds, enough for a median.
+int rounds_for(int N) { return N >= 4000 ? 8 : (N >= 2000 ? 12 : 30); }
 
-// fftn in both layouts and FFTW, timed alternately on the same grid, best of `rounds` each:
-// all see the same state of a busy machine, so their ratios are steadier than those of
-// separate runs.
+// Transforms per timing in a round: about 2^21 values' worth (32 at N = 256, one from 2048 up).
+int calls_for(int N) {
+    const long long values = static_cast<long long>(N) * N;
+    return values >= (1 << 21) ? 1 : static_cast<int>((1 << 21) / values);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : 0.5 * (v[h - 1] + v[h]);
+}
+double smallest(const std::vector<double>& v) {
+    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+}
+
+// fftn in both layouts and FFTW, timed alternately on the same grid, `rounds` times each: the
+// three of a round see the same state of a busy machine, so the ratio of a round is steadier
+// than that of separate runs. Times per transform in each round, and the ratios fftn / FFTW of
+// each round.
 struct Paired {
-    double two_arrays_ms, pair_ms, fftw_ms;
+    std::vector<double> two_arrays_ms, pair_ms, fftw_ms, two_ratio, pair_ratio;
 };
 Paired paired(int N, int rounds) {
     Threads one(1);
     Grid A(N, false), B(N, true);
     const int dims[2] = {N, N};
-    Paired best{1e30, 1e30, 1e30};
+    Paired p;
 #if RV_HAVE_FFTW
     const std::size_t T = static_cast<std::size_t>(N) * N;
     fftw_complex* a = fftw_alloc_complex(T);
@@ -214,29 +231,38 @@ Paired paired(int N, int rounds) {
     }
     const double inv = 1.0 / N;
 #endif
+    // one untimed round: first touches, buffers, plans
+    rv::fftn(2, dims, A.re, A.im, 1, N);
+    rv::fftn(2, dims, B.re, B.im, 1, N);
+    // a round times `calls` transforms of each, some milliseconds: one transform of a small
+    // grid is too short to time on its own on a busy machine
+    const int calls = calls_for(N);
     for (int r = 0; r < rounds; ++r) {
-        const int sign = (r % 2) ? -1 : 1;
         auto t0 = std::chrono::steady_clock::now();
-        rv::fftn(2, dims, A.re, A.im, sign, N);
-        best.two_arrays_ms = std::min(best.two_arrays_ms, ms_since(t0));
+        for (int c = 0; c < calls; ++c) rv::fftn(2, dims, A.re, A.im, (c % 2) ? 1 : -1, N);
+        p.two_arrays_ms.push_back(ms_since(t0) / calls);
         t0 = std::chrono::steady_clock::now();
-        rv::fftn(2, dims, B.re, B.im, sign, N);
-        best.pair_ms = std::min(best.pair_ms, ms_since(t0));
+        for (int c = 0; c < calls; ++c) rv::fftn(2, dims, B.re, B.im, (c % 2) ? 1 : -1, N);
+        p.pair_ms.push_back(ms_since(t0) / calls);
 #if RV_HAVE_FFTW
         t0 = std::chrono::steady_clock::now();
-        fftw_execute(fwd);
-        for (std::size_t k = 0; k < T; ++k) {
-            a[k][0] *= inv;
-            a[k][1] *= inv;
+        for (int c = 0; c < calls; ++c) {
+            fftw_execute(fwd);
+            for (std::size_t k = 0; k < T; ++k) {
+                a[k][0] *= inv;
+                a[k][1] *= inv;
+            }
         }
-        best.fftw_ms = std::min(best.fftw_ms, ms_since(t0));
+        p.fftw_ms.push_back(ms_since(t0) / calls);
+        p.two_ratio.push_back(p.two_arrays_ms.back() / p.fftw_ms.back());
+        p.pair_ratio.push_back(p.pair_ms.back() / p.fftw_ms.back());
 #endif
     }
 #if RV_HAVE_FFTW
     fftw_destroy_plan(fwd);
     fftw_free(a);
 #endif
-    return best;
+    return p;
 }
 
 // fftn (work_pair layout) on 1, 2, 4 and 8 threads, timed alternately.
@@ -287,7 +313,7 @@ void print_ratio(double a, double b) {
     if (a < 0 || b <= 0 || b >= 1e29)
         std::printf(" %8s", "-");
     else
-        std::printf(" %8.2f", a / b);
+        std::printf(" %8.3f", a / b);
 }
 
 }  // namespace
@@ -341,18 +367,23 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
 
-    std::printf("\nThe same, timed alternately on the same grid (best of several rounds each)\n");
-    std::printf("%6s %10s %10s %10s %8s %8s | %8s %8s %8s\n", "N", "two arr", "pair", "FFTW",
-                "ratio 2", "ratio p", "2 thr", "4 thr", "8 thr");
+    std::printf(
+        "\nThe same, timed alternately on the same grid, several rounds: best time of each,\n");
+    std::printf("and the smallest and median ratio to FFTW of the rounds\n");
+    std::printf("%6s %6s %10s %10s %10s %8s %8s %8s %8s | %8s %8s %8s\n", "N", "rounds", "two arr",
+                "pair", "FFTW", "r2 min", "r2 med", "rp min", "rp med", "2 thr", "4 thr", "8 thr");
     for (int N : kSizes) {
-        const Paired p = paired(N, rounds_for(N));
+        const int rounds = rounds_for(N);
+        const Paired p = paired(N, rounds);
         const std::vector<double> t = by_threads(N, rounds_for(N));
-        std::printf("%6d", N);
-        print_ms(p.two_arrays_ms);
-        print_ms(p.pair_ms);
-        print_ms(p.fftw_ms < 1e29 ? p.fftw_ms : -1);
-        print_ratio(p.two_arrays_ms, p.fftw_ms);
-        print_ratio(p.pair_ms, p.fftw_ms);
+        std::printf("%6d %6d", N, rounds);
+        print_ms(smallest(p.two_arrays_ms));
+        print_ms(smallest(p.pair_ms));
+        print_ms(smallest(p.fftw_ms));
+        for (const std::vector<double>* r : {&p.two_ratio, &p.pair_ratio}) {
+            print_ratio(smallest(*r), 1);
+            print_ratio(median(*r), 1);
+        }
         std::printf(" |");
         for (std::size_t i = 1; i < t.size(); ++i) print_ratio(t[0], t[i]);
         std::printf("\n");
