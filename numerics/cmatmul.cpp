@@ -9,21 +9,12 @@
 #include <cstring>
 
 #include "numerics/work_memory.hpp"
+// The micro-kernel is inlined into a driver built for AVX2 as well.
+#include "numerics/simd.hpp"
 
 namespace rv {
 
 namespace {
-
-// The micro-kernel is inlined into a driver built twice on x86-64 Linux, plain and for AVX2;
-// the loader picks the one the processor runs. Without fused multiply-adds both give the same
-// bits.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define RV_CLONES __attribute__((target_clones("avx2", "default")))
-#define RV_INLINE inline __attribute__((always_inline))
-#else
-#define RV_CLONES
-#define RV_INLINE inline
-#endif
 
 // Sixteen accumulators of four lanes: all the vector registers of AVX2 but the few that carry
 // the operands.

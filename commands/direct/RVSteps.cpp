@@ -24,6 +24,7 @@
 #include "numerics/interrupt.hpp"
 #include "numerics/parallel.hpp"
 #include "numerics/phase.hpp"
+#include "numerics/simd.hpp"
 
 namespace rv {
 
@@ -56,17 +57,6 @@ constexpr char kStepsSignMsg[] = "Number of steps must be a positive number.";
 constexpr char kIndexShapeMsg[] =
     "The complex refractive index array must be square and must have equal dimensions as the "
     "input field.";
-
-// The solver's loops over the lanes of a block are built twice on x86-64 Linux, plain and for
-// AVX2, and the loader picks the one the processor runs. Neither contracts into fused
-// multiply-adds, so both give the same bits.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define RV_STEPS_CLONES __attribute__((target_clones("avx2", "default")))
-#define RV_STEPS_INLINE inline __attribute__((always_inline))
-#else
-#define RV_STEPS_CLONES
-#define RV_STEPS_INLINE inline
-#endif
 
 // 2 pi to ten digits, and twice that for 4 pi: the scheme's wavenumber terms are formed with
 // these values.
@@ -164,7 +154,7 @@ inline void phase_factor(const double* n_re, double q, std::size_t k, double& c,
 
 // (re, im) turned by the factor of sample k.
 template <TurnKind K>
-RV_STEPS_INLINE void turn(const Turn& t, std::size_t k, double& re, double& im) {
+RV_INLINE void turn(const Turn& t, std::size_t k, double& re, double& im) {
     if (K == TurnKind::table) {
         const double c = t.cs[k], s = t.cs[t.NN + k];
         const double r = re * c - im * s;
@@ -242,7 +232,7 @@ inline double branch_mask(bool first) {
     return d;
 }
 
-RV_STEPS_INLINE double pick(double mask, double a, double b) {
+RV_INLINE double pick(double mask, double a, double b) {
     std::uint64_t m, x, y;
     std::memcpy(&m, &mask, sizeof m);
     std::memcpy(&x, &a, sizeof x);
@@ -254,8 +244,7 @@ RV_STEPS_INLINE double pick(double mask, double a, double b) {
 }
 
 // Cdiv(x, w) for a w that split_divisor() took apart into r, den and the branch mask.
-RV_STEPS_INLINE void divide(cmplx x, double r, double den, double mask, double& q_re,
-                            double& q_im) {
+RV_INLINE void divide(cmplx x, double r, double den, double mask, double& q_re, double& q_im) {
     const double A = pick(mask, x.re, x.im);
     const double B = pick(mask, x.im, x.re);
     const double rA = r * A;
@@ -342,8 +331,8 @@ inline void prefetch(const double* p, std::size_t count, bool write) {
 // `pre` (the refraction between the sweeps, which the first sweep leaves to the second, whose
 // rows are read in order, rather than apply it to columns).
 template <TurnKind K>
-RV_STEPS_CLONES void gather(const Sweep& s, int N, int L0, int n, const Plane& src,
-                            const Strips& st, const Turn& pre) {
+RV_CLONES void gather(const Sweep& s, int N, int L0, int n, const Plane& src, const Strips& st,
+                      const Turn& pre) {
     const std::size_t w = static_cast<std::size_t>(n) + 2;
     const std::size_t NN = static_cast<std::size_t>(N);
     if (s.along_i) {  // position m is row m - 1; the lanes are neighbouring samples of it
@@ -378,8 +367,8 @@ RV_STEPS_CLONES void gather(const Sweep& s, int N, int L0, int n, const Plane& s
 // Writes positions 1 .. N of the solution (u in the beta strip) into lines L0 .. L0 + n - 1 of dst,
 // turned by `post`.
 template <TurnKind K>
-RV_STEPS_CLONES void scatter(const Sweep& s, int N, int L0, int n, const Strips& st,
-                             const Plane& dst, const Turn& post) {
+RV_CLONES void scatter(const Sweep& s, int N, int L0, int n, const Strips& st, const Plane& dst,
+                       const Turn& post) {
     const std::size_t nn = static_cast<std::size_t>(n);
     const std::size_t NN = static_cast<std::size_t>(N);
     if (s.along_i) {
@@ -420,12 +409,12 @@ RV_STEPS_CLONES void scatter(const Sweep& s, int N, int L0, int n, const Strips&
 // One position of the forward elimination for the n lanes of a block: p from the samples e of
 // the position (lane l at e[l + 1], e[0] and e[n + 1] the lines on either side), then
 // beta[m + 1] (qb) from beta[m] (pb) and the divisor of the position.
-RV_STEPS_INLINE void forward_position(std::size_t n, const double* __restrict er,
-                                      const double* __restrict ei, const double* __restrict cr,
-                                      const double* __restrict cd, const double* __restrict cf,
-                                      const double* __restrict pbr, const double* __restrict pbi,
-                                      double* __restrict qbr, double* __restrict qbi, double inv,
-                                      double C) {
+RV_INLINE void forward_position(std::size_t n, const double* __restrict er,
+                                const double* __restrict ei, const double* __restrict cr,
+                                const double* __restrict cd, const double* __restrict cf,
+                                const double* __restrict pbr, const double* __restrict pbi,
+                                double* __restrict qbr, double* __restrict qbi, double inv,
+                                double C) {
     const cmplx a = Complex(inv, 0.0);
     const cmplx iC = Complex(0.0, C);
     for (std::size_t l = 0; l < n; ++l) {
@@ -442,9 +431,9 @@ RV_STEPS_INLINE void forward_position(std::size_t n, const double* __restrict er
 
 // One position of the back substitution: u[m - 1] = alpha[m] u[m] + beta[m], with u[m] in p and
 // beta[m] in q, which receives u[m - 1].
-RV_STEPS_INLINE void backward_position(std::size_t n, const double* __restrict ar,
-                                       const double* __restrict ai, const double* __restrict pr,
-                                       const double* __restrict pi, double* qr, double* qi) {
+RV_INLINE void backward_position(std::size_t n, const double* __restrict ar,
+                                 const double* __restrict ai, const double* __restrict pr,
+                                 const double* __restrict pi, double* qr, double* qi) {
     for (std::size_t l = 0; l < n; ++l) {
         const cmplx u =
             Cadd(Cmul(Complex(ar[l], ai[l]), Complex(pr[l], pi[l])), Complex(qr[l], qi[l]));
@@ -456,7 +445,7 @@ RV_STEPS_INLINE void backward_position(std::size_t n, const double* __restrict a
 // Solves the n lines of the input strip; the solution ends in the beta strip. The right-hand side
 // p = i C E - (E_+ - 2 E + E_-)/dx2 is formed as each position is eliminated; p[N] = 0 and
 // beta[2] = beta[N] = 0.
-RV_STEPS_CLONES void elim(const Run& r, int n, const Coeffs& co, const Strips& st) {
+RV_CLONES void elim(const Run& r, int n, const Coeffs& co, const Strips& st) {
     const int N = r.N;
     const std::size_t NN = static_cast<std::size_t>(N);
     const std::size_t W = co.width;

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+// The pass drivers are RV_CLONES, the kernels RV_INLINE inside them.
+#include "numerics/simd.hpp"
+
 namespace rv {
 namespace fft {
 
@@ -16,17 +19,6 @@ namespace fft {
 #define RV_LANES _Pragma("GCC ivdep")
 #else
 #define RV_LANES
-#endif
-
-// The pass drivers are built twice on x86-64 Linux, plain and for AVX2, and the loader picks the
-// one the processor runs; the kernels are inlined into them. No contraction into fused
-// multiply-adds takes place, so both give the same bits.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define RV_CLONES __attribute__((target_clones("avx2", "default")))
-#define RV_INLINE inline __attribute__((always_inline))
-#else
-#define RV_CLONES
-#define RV_INLINE inline
 #endif
 
 // Radix constants, exactly these digits.

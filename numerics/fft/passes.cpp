@@ -1,6 +1,7 @@
 // The pass drivers of rows and column blocks.
 #include "numerics/fft/passes.hpp"
 
+#include "numerics/fft/batch.hpp"
 #include "numerics/fft/bluestein.hpp"
 #include "numerics/fft/kernels.hpp"
 #include "numerics/fft/permute.hpp"
@@ -145,19 +146,48 @@ RV_INLINE void strided_group(const Block<T>& b, const Pass<T>& ps, std::ptrdiff_
     }
 }
 
+// A whole pass of radix P (2 to 5) over a block, one kernel call per group.
+template <class T, int P, bool Unit>
+RV_INLINE void small_pass(const Block<T>& b, const Pass<T>& ps) {
+    const std::size_t L = ps.K / P;
+    const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * b.inc;
+    for (std::size_t g = 0; g < b.n / ps.K; ++g) {
+        for (std::size_t m = 0; m < L; ++m) {
+            const std::ptrdiff_t base =
+                b.origin + static_cast<std::ptrdiff_t>(g * ps.K + m) * b.inc;
+            const Group<T> grp{b.R, b.I, base, dist, b.step, b.lanes};
+            const bool r = ps.wr != nullptr && m > 0;
+            const Twiddles<T> tw{r ? ps.wr + m : ps.wr, r ? ps.wi + m : ps.wi, L, ps.scale};
+            bfly_for<T, P, false, Unit>(grp, tw, r, ps.sigma);
+        }
+    }
+}
+
 // A whole pass of any radix over a block.
 template <class T, bool Unit>
 RV_INLINE void strided_pass(const Block<T>& b, const Pass<T>& ps, const Scratch<T>& scratch) {
+    switch (ps.p) {
+        case 2:
+            small_pass<T, 2, Unit>(b, ps);
+            return;
+        case 3:
+            small_pass<T, 3, Unit>(b, ps);
+            return;
+        case 4:
+            small_pass<T, 4, Unit>(b, ps);
+            return;
+        case 5:
+            small_pass<T, 5, Unit>(b, ps);
+            return;
+        default:
+            break;
+    }
     const std::size_t L = ps.K / static_cast<std::size_t>(ps.p);
     const std::ptrdiff_t dist = static_cast<std::ptrdiff_t>(L) * b.inc;
     for (std::size_t g = 0; g < b.n / ps.K; ++g) {
         for (std::size_t m = 0; m < L; ++m) {
             const std::ptrdiff_t base =
                 b.origin + static_cast<std::ptrdiff_t>(g * ps.K + m) * b.inc;
-            if (small_radix(ps.p)) {
-                strided_group<T, Unit>(b, ps, base, m);
-                continue;
-            }
             const Group<T> grp{b.R, b.I, base, dist, b.step, b.lanes};
             const bool r = ps.wr != nullptr && m > 0;
             const Twiddles<T> tw{r ? ps.wr + m : nullptr, r ? ps.wi + m : nullptr, L};
@@ -215,6 +245,63 @@ RV_INLINE void permute(const Plan<T>& plan, const Block<T>& b) {
     permute_squarefree(b.R, b.I, b.origin, b.inc, b.lanes, b.step, plan.cycles, plan.S, plan.Q);
 }
 
+// Short rows go through in batches of kBatchRows: copied side by side into a block on the stack
+// (element k of row t at k * rows + t), transformed there with the column kernels, whose inner
+// loops then run across the rows at unit step, and copied back in natural order. Along a single
+// row the last passes combine values only a few apart and the permutation moves single values,
+// and neither vectorises. A row is one lane of the block; a lane's arithmetic is that of the row
+// path and does not depend on the number of lanes, so the results are the same for every split
+// of the rows.
+constexpr std::size_t kBatchRows = 8;
+// Values of each of the real and imaginary blocks: rows up to 256 long (32 KiB of doubles in all,
+// the first-level cache).
+constexpr std::size_t kBatchValues = 2048;
+constexpr std::size_t kMaxBatchLength = kBatchValues / kBatchRows;
+
+// Batches for a dimension with `rows` rows of length n (a lone row has no others to share the
+// vector lanes with: it keeps the row path).
+inline bool batched(std::size_t n, std::size_t rows) { return rows > 1 && n <= kMaxBatchLength; }
+
+// All passes over a batch block, one after the other (the block stays in cache throughout).
+template <class T>
+RV_INLINE void batch_passes(const Plan<T>& plan, const Block<T>& b, const Scratch<T>& scratch) {
+    for (int i = 0; i < plan.nf; ++i) strided_pass<T, true>(b, plan.pass[i], scratch);
+}
+
+// Where natural element k of a transform lies after the passes: the permutation stages carried
+// out on the positions themselves.
+template <class T>
+RV_INLINE void natural_sources(const Plan<T>& plan, std::size_t n, int* src, int* spare) {
+    for (std::size_t k = 0; k < n; ++k) src[k] = spare[k] = static_cast<int>(k);
+    permute_square(src, spare, 0, 1, 1, 1, plan.rev, plan.S, plan.Q);
+    permute_squarefree(src, spare, 0, 1, 1, 1, plan.cycles, plan.S, plan.Q);
+}
+
+// Rows first .. first+count-1 in batches.
+template <class T>
+RV_INLINE void batched_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std::size_t first,
+                            std::size_t count, const Scratch<T>& scratch) {
+    const std::size_t n = static_cast<std::size_t>(d.n);
+    alignas(64) T br[kBatchValues];
+    alignas(64) T bi[kBatchValues];
+    int src[kMaxBatchLength], spare[kMaxBatchLength];
+    natural_sources(plan, n, src, spare);
+    for (std::size_t o0 = first; o0 < first + count; o0 += kBatchRows) {
+        const std::size_t rows = first + count - o0 < kBatchRows ? first + count - o0 : kBatchRows;
+        const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(o0 * n) * d.s;
+        rows_to_batch(R + origin, I + origin, n, d.s, rows, br, bi);
+        const Block<T> b{br, bi, 0, static_cast<std::ptrdiff_t>(rows), 1, rows, n};
+        if (rows == kBatchRows) {
+            // the same with the lane count a constant, which the compiler unrolls
+            batch_passes(plan, Block<T>{br, bi, 0, kBatchRows, 1, kBatchRows, n}, scratch);
+        } else {
+            batch_passes(plan, b, scratch);
+        }
+        scale_block(b, plan.scale_after);
+        batch_to_rows(br, bi, src, n, d.s, rows, R + origin, I + origin);
+    }
+}
+
 // Row o of a contiguous dimension. (Helpers rather than lambdas: a lambda inside a cloned
 // driver would be compiled once, for the plain target.)
 template <class T>
@@ -238,6 +325,10 @@ RV_CLONES void transform_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std
                               std::size_t count, const Scratch<T>& scratch) {
     const std::size_t n = static_cast<std::size_t>(d.n);
     const std::ptrdiff_t s = d.s;
+    if (!plan.has_chirp && batched(n, d.outer)) {
+        batched_rows(plan, d, R, I, first, count, scratch);
+        return;
+    }
     if (!plan.has_chirp) {
         for (std::size_t o = first; o < first + count; ++o) {
             const Block<T> b = row_of(d, R, I, o);

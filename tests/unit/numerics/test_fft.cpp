@@ -201,6 +201,28 @@ TEST(Fftn, StridedBlocksMatchTheOneDimensionalTransformOfEachColumn) {
     }
 }
 
+// Rows up to 256 long are transformed several at a time, side by side in a block: shapes with
+// whole and partial groups of rows, lengths that are and are not multiples of four, the longest
+// such rows, square and square-free factors (both permutation stages), direct odd primes, and
+// three dimensions.
+TEST(Fftn, RowsTakenSideBySideMatchNaiveDft) {
+    struct Case {
+        Shape dims;
+        double scaling;
+    };
+    const Case cases[] = {{{256, 10}, 0}, {{256, 12}, -1},  {{255, 9}, -4},  {{4, 37}, 1},
+                          {{7, 19}, -1},  {{240, 3}, 240},  {{96, 17}, 0},   {{121, 20}, -1},
+                          {{2, 9}, 0},    {{13, 8, 3}, -1}, {{64, 16}, 0.5}, {{3, 2}, 0},
+                          {{250, 5}, -1}, {{128, 33}, 0}};
+    for (const Case& c : cases) {
+        for (int sign : {1, -1}) {
+            const double err = relative_error(c.dims, sign, c.scaling, 41);
+            EXPECT_LE(err, bound_for(count_of(c.dims), largest_prime(c.dims)))
+                << shape_name(c.dims) << " sign " << sign << " scaling " << c.scaling;
+        }
+    }
+}
+
 TEST(Fftn, EveryScalingMode) {
     const Shape dims = {12, 10};
     for (double scaling : {0.0, 1.0, 12.0, 0.25, -1.0, -0.5, -4.0, -1.0000001, double(NAN)}) {
@@ -621,10 +643,12 @@ TEST(FftnThreads, SameBitsForEveryThreadCount) {
     };
     // each large enough (over a quarter of a million values) for the pieces to go to helpers
     const Case cases[] = {
-        {{512, 512}, 1, 512},  {{1024, 300}, -1, 0},   {{300, 1024}, 1, -1},   {{720, 720}, -1, -4},
-        {{539, 600}, 1, 7},    {{80, 80, 80}, -1, -1}, {{3, 600, 360}, 1, 0},  {{1021, 300}, 1, 7},
-        {{300, 1021}, -1, -1}, {{2049, 130}, -1, 0},   {{130, 2049}, 1, 2049}, {{512, 600}, 3, 0},
+        {{512, 512}, 1, 512},  {{1024, 300}, -1, 0},   {{300, 1024}, 1, -1},
+        {{720, 720}, -1, -4},  {{539, 600}, 1, 7},     {{80, 80, 80}, -1, -1},
+        {{3, 600, 360}, 1, 0}, {{1021, 300}, 1, 7},    {{300, 1021}, -1, -1},
+        {{2049, 130}, -1, 0},  {{130, 2049}, 1, 2049}, {{512, 600}, 3, 0},
         {{53, 5000}, -3, -1},  {{4096, 64}, 1, 64},    {{64, 4096}, -1, 0},
+        {{256, 1030}, 1, 256}, {{100, 2700}, -1, -1},  {{250, 1100}, 1, 0},
     };
     for (const Case& c : cases) {
         const std::size_t s = static_cast<std::size_t>(std::abs(c.sign));
