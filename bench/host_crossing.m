@@ -12,6 +12,7 @@
 ## the commands read it afresh on every call): the column "/ 1 thr" is their ratio.
 ##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/host_crossing.m')"
 1;  # a script file, not a function file
+addpath (fullfile (fileparts (mfilename ("fullpath")), "common"));
 
 function t = best_of (fn, reps)
   t = inf;
@@ -84,14 +85,18 @@ endif
 for k = 1:rows (calls)
   fn = str2func (calls{k, 1});
   t = inf; t1 = inf; ts = inf; tm = inf;
+  tv = zeros (reps, 1); tmv = zeros (reps, 1);
   for r = 1:reps        # alternating, so that all see the same state of the machine
-    tic; G = calls{k, 2} (fn); t = min (t, toc);
+    tic; G = calls{k, 2} (fn); tv(r) = toc; t = min (t, tv(r));
     tic; G = on_one_thread (@() calls{k, 2} (fn), outside); t1 = min (t1, toc);
     if (! isempty (tmp))
       tic; G = calls{k, 2} (str2func (sep_names{k})); ts = min (ts, toc);
     endif
-    tic; G = F .* M; tm = min (tm, toc);
+    tic; G = F .* M; tmv(r) = toc; tm = min (tm, tmv(r));
   endfor
+  if (strcmp (calls{k, 1}, "RVCircAperture"))
+    bench_report (sprintf ("circ_aperture_%d", N), tv, tmv);
+  endif
   if (isempty (tmp))
     printf ("%16s %10.1f %10.2f %10.1f %10.2f\n", calls{k, 1}, 1e3 * t, t / tm, 1e3 * t1,
             t / t1);
