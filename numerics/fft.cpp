@@ -185,19 +185,25 @@ int transform_dimension(const Names& names, const fft::Dim& d, T Re[], T Im[], i
     // asked between pieces; a loop that did not get done unwinds like any failure below.
     Outcome r;
     if (d.lanes == 1) {
-        r = parallel_for(items, grain, workers, [&](std::size_t b, std::size_t e, int w) {
-            fft::transform_rows(plan, d, Re, Im, b, e - b, scratch[w]);
-            return true;
-        }, interrupted);
+        r = parallel_for(
+            items, grain, workers,
+            [&](std::size_t b, std::size_t e, int w) {
+                fft::transform_rows(plan, d, Re, Im, b, e - b, scratch[w]);
+                return true;
+            },
+            interrupted);
     } else {
-        r = parallel_for(items, grain, workers, [&](std::size_t b, std::size_t e, int w) {
-            for (std::size_t item = b; item < e; ++item) {
-                const std::size_t o = item / blocks, first = (item % blocks) * block;
-                const std::size_t count = d.lanes - first < block ? d.lanes - first : block;
-                fft::transform_block(plan, d, Re, Im, o, first, count, scratch[w]);
-            }
-            return true;
-        }, interrupted);
+        r = parallel_for(
+            items, grain, workers,
+            [&](std::size_t b, std::size_t e, int w) {
+                for (std::size_t item = b; item < e; ++item) {
+                    const std::size_t o = item / blocks, first = (item % blocks) * block;
+                    const std::size_t count = d.lanes - first < block ? d.lanes - first : block;
+                    fft::transform_block(plan, d, Re, Im, o, first, count, scratch[w]);
+                }
+                return true;
+            },
+            interrupted);
     }
     // A pending interrupt stops the transform between blocks; the caller tells it from a failure
     // by asking the hook again, and the buffers stay as they are for the next call.

@@ -28,7 +28,7 @@ struct OutputFactor {
 // only when the kernel's chirp is undersampled at the window edge) for the share of the power
 // that the kernel's aliased orders carry into the window (convolution_ghost_fraction, with the
 // extent of the input's light); the arithmetic of the result is the same either way.
-Message fresnel_convolve(const Field& in, double z, const OutputFactor& factor,
-                         const FieldOut& out, double* ghost = nullptr);
+Message fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out,
+                         double* ghost = nullptr);
 
 }  // namespace rv

@@ -40,8 +40,8 @@ Message for_rows(std::size_t rows, std::size_t width, Row&& row,
 
 }  // namespace
 
-Message fresnel_convolve(const Field& in, double z, const OutputFactor& factor,
-                         const FieldOut& out, double* ghost) {
+Message fresnel_convolve(const Field& in, double z, const OutputFactor& factor, const FieldOut& out,
+                         double* ghost) {
     const int N = in.N;
     const int M = 2 * N;
     const std::size_t Ns = static_cast<std::size_t>(N);

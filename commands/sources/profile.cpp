@@ -7,8 +7,7 @@
 
 namespace rv {
 
-void profile_samples(ProfileOp op, const Field& in, const ArrayData& profile,
-                     const FieldOut& out) {
+void profile_samples(ProfileOp op, const Field& in, const ArrayData& profile, const FieldOut& out) {
     const std::size_t N = static_cast<std::size_t>(in.N);
     const double* p = profile.re;
     const std::ptrdiff_t ps = profile.step;

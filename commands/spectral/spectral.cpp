@@ -153,9 +153,9 @@ Message spectral_transfer(double* re, double* im, int N, double size, double lam
     }
     // each pair of mirrored rows is two rows of work
     return pass_rows(static_cast<std::size_t>(mirror_count(N)), 2 * n,
-                            [&](std::size_t b, std::size_t e) {
-                                transfer_even(re, im, N, b, e, size, h, forward, gain);
-                            });
+                     [&](std::size_t b, std::size_t e) {
+                         transfer_even(re, im, N, b, e, size, h, forward, gain);
+                     });
 }
 
 Message spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
