@@ -253,9 +253,9 @@ RV_INLINE void permute(const Plan<T>& plan, const Block<T>& b) {
 // path and does not depend on the number of lanes, so the results are the same for every split
 // of the rows.
 constexpr std::size_t kBatchRows = 8;
-// Values of each of the real and imaginary blocks: rows up to 256 long (32 KiB of doubles in all,
-// the first-level cache).
-constexpr std::size_t kBatchValues = 2048;
+// Values of each of the real and imaginary blocks: rows up to 512 long (64 KiB of doubles in all,
+// on the stack, well within the second-level cache).
+constexpr std::size_t kBatchValues = 4096;
 constexpr std::size_t kMaxBatchLength = kBatchValues / kBatchRows;
 
 // Batches for a dimension with `rows` rows of length n (a lone row has no others to share the

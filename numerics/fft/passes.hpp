@@ -5,7 +5,7 @@
 //
 // Loop order. Along the first dimension each transform is processed completely while it sits in
 // cache, with the inner loop over the offsets m of a group and the rotation factors read from
-// the plan's table; rows up to 256 long are instead copied a few at a time side by side into a
+// the plan's table; rows up to 512 long are instead copied a few at a time side by side into a
 // small block and taken there like the lanes of a strided dimension. Along a strided dimension the
 // inner loop runs across the lanes of a block (contiguous in memory, one rotation factor for all of
 // them), and as many consecutive passes of radix 2 to 5 as keep their rows in cache run in one

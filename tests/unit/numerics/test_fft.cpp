@@ -201,7 +201,7 @@ TEST(Fftn, StridedBlocksMatchTheOneDimensionalTransformOfEachColumn) {
     }
 }
 
-// Rows up to 256 long are transformed several at a time, side by side in a block: shapes with
+// Rows up to 512 long are transformed several at a time, side by side in a block: shapes with
 // whole and partial groups of rows, lengths that are and are not multiples of four, the longest
 // such rows, square and square-free factors (both permutation stages), direct odd primes, and
 // three dimensions.
@@ -213,7 +213,8 @@ TEST(Fftn, RowsTakenSideBySideMatchNaiveDft) {
     const Case cases[] = {{{256, 10}, 0}, {{256, 12}, -1},  {{255, 9}, -4},  {{4, 37}, 1},
                           {{7, 19}, -1},  {{240, 3}, 240},  {{96, 17}, 0},   {{121, 20}, -1},
                           {{2, 9}, 0},    {{13, 8, 3}, -1}, {{64, 16}, 0.5}, {{3, 2}, 0},
-                          {{250, 5}, -1}, {{128, 33}, 0}};
+                          {{250, 5}, -1}, {{128, 33}, 0},   {{512, 10}, -1}, {{500, 7}, 0},
+                          {{510, 4}, 0}};
     for (const Case& c : cases) {
         for (int sign : {1, -1}) {
             const double err = relative_error(c.dims, sign, c.scaling, 41);
