@@ -12,6 +12,10 @@ namespace rv {
 // Why the thin elements and the plane-wave propagators refuse a field in spherical coordinates.
 inline constexpr char kNoSphericalMsg[] = "No spherical coordinates allowed. Use RVConvert first";
 
+// The smallest new grid RVForward and RVFocalPlane make, and what they say below it.
+inline constexpr int kMinOutputNumber = 8;
+inline constexpr char kMinOutputNumberMsg[] = "The minimum grid-dimension of a Rayvault field is 8";
+
 // field
 RV_DECLARE_COMMAND(RVBegin);
 // spectral

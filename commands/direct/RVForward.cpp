@@ -32,8 +32,6 @@ constexpr char kBanner[] =
 constexpr Command kCmd{kBanner, 4, 1, "expects four input arguments",
                        "expects one output argument"};
 
-constexpr int kMinNewNumber = 8;
-
 // Fresnel integrals per chunk of rows of the axis factor: a few hundred microseconds of work.
 constexpr std::size_t kFactorGrain = 4096;
 
@@ -123,9 +121,7 @@ namespace {
 
 // The new grid's dimension is tested before the field's shape.
 Message new_number_test(const double v[]) {
-    return truncate_int(v[2]) < kMinNewNumber
-               ? "The minimum grid-dimension of a Rayvault field is 8"
-               : nullptr;
+    return truncate_int(v[2]) < kMinOutputNumber ? kMinOutputNumberMsg : nullptr;
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ constexpr char kBanner[] =
 constexpr Command kCmd{kBanner, 4, 1, "expects four input arguments",
                        "expects one output argument"};
 
-constexpr int kMinNewNumber = 8;
 constexpr double kPi = 3.141592653589793;
 
 // Blocking of the product: four rows of the result are accumulated together in a small local
@@ -183,8 +182,7 @@ namespace {
 // f and the new grid's dimension are tested, in argument order, before the field's shape.
 Message focal_scalar_test(const double v[]) {
     if (v[0] == 0.0) return "The focal length must not be zero.";
-    if (truncate_int(v[2]) < kMinNewNumber)
-        return "The minimum grid-dimension of a Rayvault field is 8";
+    if (truncate_int(v[2]) < kMinOutputNumber) return kMinOutputNumberMsg;
     return nullptr;
 }
 
