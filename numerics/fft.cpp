@@ -4,7 +4,8 @@
 // Prime factors above kMaxDirectPrime take the chirp-z route.
 //
 // This file holds the entry points, the work buffers and the split of each dimension into
-// independent pieces (ranges of rows, blocks of columns) for the thread pool; numerics/fft/
+// independent pieces (ranges of rows, blocks of columns) for the thread pool, and decides which
+// go through a worker's own cache-sized copy (long rows, columns on several threads); numerics/fft/
 // holds the plan, the kernels, the pass drivers and the permutations. A piece's arithmetic does
 // not depend on how the dimension was split or on which thread runs it, so every thread count
 // gives the same bits.
@@ -40,16 +41,25 @@ int* Perm = nullptr;
 std::uint64_t MaxPermAlloced = 0;
 int factor[kMaxFactors];
 
-// Only lengths with a prime factor above kMaxDirectPrime need these: the chirp tables, and one
-// scratch pair per worker. They grow on demand like the others and go with them.
+// Only lengths with a prime factor above kMaxDirectPrime need the chirp tables and each worker's
+// chirp scratch (re, im); long rows and gathered columns need each worker's gather pair. They grow
+// on demand like the others and go with them.
 void* ChirpStore = nullptr;
 std::size_t ChirpBytes = 0;
+// Half a page and one cache line: how far past a page multiple the imaginary part of a pair
+// starts.
+constexpr std::size_t kPairShift = 2048 + 64;
 struct WorkerScratch {
     void* re = nullptr;
     void* im = nullptr;
     std::size_t re_bytes = 0, im_bytes = 0;
+    void* pair = nullptr;       // the gather pair: real part, then the imaginary part
+    std::size_t pair_part = 0;  // bytes of each part (whole pages)
 };
 WorkerScratch Workers[kMaxThreads];
+// The natural-order sources of the dimension being gathered, and room to work them out.
+void* GatherSrc = nullptr;
+std::size_t GatherSrcBytes = 0;
 
 // Values in one piece of work handed to a thread: enough to outweigh handing it over.
 constexpr std::size_t kPieceValues = std::size_t{1} << 13;
@@ -119,6 +129,54 @@ std::size_t lane_block(std::size_t lanes, int workers) {
     return b > kWidest ? kWidest : b;
 }
 
+// A worker's gather pair grown to `count` values of T in each part; null when no memory. Each
+// part takes whole pages, and the imaginary part starts half a page and one cache line past the
+// end of the real one, so that the same element of both never falls into the same cache set
+// (as in work_pair).
+template <class T>
+T* grow_pair(WorkerScratch& ws, std::size_t count) {
+    constexpr std::size_t kPage = 4096;
+    std::size_t bytes = 0;
+    if (!checked_mul(count, sizeof(T), bytes) || bytes > (SIZE_MAX - kPairShift) / 2 - kPage)
+        return nullptr;
+    if (ws.pair == nullptr || ws.pair_part < bytes) {
+        const std::size_t part = (bytes + kPage - 1) / kPage * kPage;
+        work_free(ws.pair);
+        ws.pair = work_calloc(2 * part + kPairShift, 1);
+        ws.pair_part = ws.pair != nullptr ? part : 0;
+    }
+    return static_cast<T*>(ws.pair);
+}
+
+// Where the imaginary part of a worker's pair starts, in values of T past the real part.
+template <class T>
+std::size_t pair_offset(const WorkerScratch& ws) {
+    return (ws.pair_part + kPairShift) / sizeof(T);
+}
+
+// Rows longer than a batch and up to this length are copied into the worker's pair, transformed
+// there and copied back in natural order: the real and imaginary arrays of a power-of-two grid lie
+// a multiple of the page size apart, and two rows of 4096 values meet in the same cache sets.
+constexpr std::size_t kMaxCopiedRow = std::size_t{1} << 16;
+
+// Lanes of a strided dimension of length n that go through a worker's gather block together
+// (0: the dimension is transformed in place, block lanes at a time). In place, each sweep of
+// passes streams a block of `block` lanes through the shared cache, and with several workers
+// their blocks contend for it; gathered, each value is read and written once and all passes run
+// in the worker's own cache. On one thread a block that fits the shared cache goes faster in
+// place (1024 and 2048 points). The gather takes 16 lanes (two cache lines of doubles per
+// element) where 16 rows fit kGatherBytes, else 8; columns longer than kMaxGathered stay in
+// place. Either way every lane gets the same arithmetic.
+std::size_t gather_lanes(std::size_t n, std::size_t block, std::size_t elem, int workers) {
+    constexpr std::size_t kGatherBytes = std::size_t{1} << 20;
+    constexpr std::size_t kSharedCacheBytes = std::size_t{16} << 20;
+    constexpr std::size_t kMaxGathered = std::size_t{1} << 14;
+    if (n > kMaxGathered) return 0;
+    const std::size_t row = 2 * elem * n;
+    if (workers == 1 && block * row <= kSharedCacheBytes) return 0;
+    return 16 * row <= kGatherBytes ? 16 : 8;
+}
+
 // One dimension: plan, pieces, threads.
 template <class T>
 int transform_dimension(const Names& names, const fft::Dim& d, T Re[], T Im[], int sigma,
@@ -163,6 +221,30 @@ int transform_dimension(const Names& names, const fft::Dim& d, T Re[], T Im[], i
                             ? threads
                             : static_cast<int>(pieces > 0 ? pieces : 1);
     fft::Scratch<T> scratch[kMaxThreads];
+    std::size_t gather = 0;
+    if (need.chirp == 0) {
+        if (d.lanes > 1)
+            gather = gather_lanes(n, block, sizeof(T), workers);
+        else if (n > fft::kMaxBatchLength && n <= kMaxCopiedRow && d.s == 1)
+            gather = 1;
+    }
+    if (gather > 0) {
+        for (int w = 0; w < workers; ++w) {
+            WorkerScratch& ws = Workers[w];
+            T* re = grow_pair<T>(ws, gather * n);
+            if (re == nullptr) {
+                say(names.memory_error);
+                return -1;
+            }
+            scratch[w].gr = re;
+            scratch[w].gi = re + pair_offset<T>(ws);
+            scratch[w].gather = gather;
+        }
+        if (!grow_to(GatherSrc, GatherSrcBytes, 2 * n, sizeof(int))) {
+            say(names.memory_error);
+            return -1;
+        }
+    }
     if (need.chirp_lanes > 0) {
         for (int w = 0; w < workers; ++w) {
             WorkerScratch& ws = Workers[w];
@@ -171,7 +253,8 @@ int transform_dimension(const Names& names, const fft::Dim& d, T Re[], T Im[], i
                 say(names.memory_error);
                 return -1;
             }
-            scratch[w] = fft::Scratch<T>{static_cast<T*>(ws.re), static_cast<T*>(ws.im)};
+            scratch[w].re = static_cast<T*>(ws.re);
+            scratch[w].im = static_cast<T*>(ws.im);
         }
     }
 
@@ -181,6 +264,11 @@ int transform_dimension(const Names& names, const fft::Dim& d, T Re[], T Im[], i
         fft::PlanStore<T>{static_cast<T*>(Tmp0), static_cast<T*>(Tmp1), static_cast<T*>(Tmp2),
                           static_cast<T*>(Tmp3), Perm, static_cast<T*>(ChirpStore)});
     fft::set_scale(plan, scale);
+    if (gather > 0) {
+        int* src = static_cast<int*>(GatherSrc);
+        fft::natural_order(plan, src, src + n);
+        for (int w = 0; w < workers; ++w) scratch[w].src = src;
+    }
     // The pieces run on the pool. A stop check given to parallel_for (the host's interrupt) is
     // asked between pieces; a loop that did not get done unwinds like any failure below.
     Outcome r;
@@ -320,13 +408,19 @@ void fft_free() {
     for (WorkerScratch& w : Workers) {
         work_free(w.re);
         work_free(w.im);
+        work_free(w.pair);
         w = WorkerScratch{};
     }
+    work_free(GatherSrc);
+    GatherSrc = nullptr;
+    GatherSrcBytes = 0;
 }
 
 FftBuffers fft_buffers() {
     std::uint64_t extra = ChirpBytes;
-    for (const WorkerScratch& w : Workers) extra += w.re_bytes + w.im_bytes;
+    for (const WorkerScratch& w : Workers)
+        extra += w.re_bytes + w.im_bytes + (w.pair != nullptr ? 2 * w.pair_part + kPairShift : 0);
+    extra += GatherSrcBytes;
     return FftBuffers{SpaceAlloced, MaxPermAlloced, extra};
 }
 

@@ -43,7 +43,7 @@ void fft_free();
 struct FftBuffers {
     std::uint64_t space_alloced;     // bytes in each of the four staging/table arrays
     std::uint64_t max_perm_alloced;  // int entries in the permutation array
-    std::uint64_t chirp_bytes;       // chirp-z tables and per-thread scratch, in bytes
+    std::uint64_t chirp_bytes;       // chirp-z tables and the per-worker scratch, in bytes
 };
 FftBuffers fft_buffers();
 

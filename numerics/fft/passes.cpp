@@ -1,6 +1,8 @@
 // The pass drivers of rows and column blocks.
 #include "numerics/fft/passes.hpp"
 
+#include <cstring>
+
 #include "numerics/fft/batch.hpp"
 #include "numerics/fft/bluestein.hpp"
 #include "numerics/fft/kernels.hpp"
@@ -245,18 +247,9 @@ RV_INLINE void permute(const Plan<T>& plan, const Block<T>& b) {
     permute_squarefree(b.R, b.I, b.origin, b.inc, b.lanes, b.step, plan.cycles, plan.S, plan.Q);
 }
 
-// Short rows go through in batches of kBatchRows: copied side by side into a block on the stack
-// (element k of row t at k * rows + t), transformed there with the column kernels, whose inner
-// loops then run across the rows at unit step, and copied back in natural order. Along a single
-// row the last passes combine values only a few apart and the permutation moves single values,
-// and neither vectorises. A row is one lane of the block; a lane's arithmetic is that of the row
-// path and does not depend on the number of lanes, so the results are the same for every split
-// of the rows.
-constexpr std::size_t kBatchRows = 8;
-// Values of each of the real and imaginary blocks: rows up to 512 long (64 KiB of doubles in all,
-// on the stack, well within the second-level cache).
-constexpr std::size_t kBatchValues = 4096;
-constexpr std::size_t kMaxBatchLength = kBatchValues / kBatchRows;
+// Batched rows (kBatchRows, passes.hpp): a row is one lane of the block; a lane's arithmetic is
+// that of the row path and does not depend on the number of lanes, so the results are the same
+// for every split of the rows.
 
 // Batches for a dimension with `rows` rows of length n (a lone row has no others to share the
 // vector lanes with: it keeps the row path).
@@ -318,7 +311,72 @@ RV_INLINE void row_pass_at(const Block<T>& b, const Pass<T>& ps) {
         row_pass_any<T, false>(b, ps);
 }
 
+// Lanes of a strided block through the worker's gather block, g at a time: each element's g
+// lanes copied into one row of the block (element k of lane t at k * g + t), all passes run
+// there while the block stays in cache, and the lanes copied back in natural order (natural
+// element k from block row src[k]). In place, every pass of a long strided dimension streams the
+// whole block from memory, and the real and imaginary arrays of a power-of-two grid lie a
+// multiple of the page size apart; the gather reads and writes each value once. A lane's
+// arithmetic is that of the in-place path, so the results are the same bits.
+template <class T, std::size_t G>
+RV_INLINE void gather_lanes(const Plan<T>& plan, const Block<T>& b, std::size_t t0, std::size_t g,
+                            const Scratch<T>& scratch) {
+    const std::size_t n = b.n;
+    T* __restrict gr = scratch.gr;
+    T* __restrict gi = scratch.gi;
+    const std::ptrdiff_t lane0 = b.origin + static_cast<std::ptrdiff_t>(t0) * b.step;
+    const std::size_t w = G > 0 ? G : g;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::ptrdiff_t e = lane0 + static_cast<std::ptrdiff_t>(k) * b.inc;
+        if (b.step == 1) {
+            std::memcpy(gr + k * w, b.R + e, w * sizeof(T));
+            std::memcpy(gi + k * w, b.I + e, w * sizeof(T));
+        } else {
+            for (std::size_t t = 0; t < w; ++t) {
+                gr[k * w + t] = b.R[e + static_cast<std::ptrdiff_t>(t) * b.step];
+                gi[k * w + t] = b.I[e + static_cast<std::ptrdiff_t>(t) * b.step];
+            }
+        }
+    }
+    const Block<T> blk{gr, gi, 0, static_cast<std::ptrdiff_t>(w), 1, w, n};
+    batch_passes(plan, blk, scratch);
+    scale_block(blk, plan.scale_after);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::ptrdiff_t e = lane0 + static_cast<std::ptrdiff_t>(k) * b.inc;
+        const std::size_t from = static_cast<std::size_t>(scratch.src[k]) * w;
+        if (b.step == 1) {
+            std::memcpy(b.R + e, gr + from, w * sizeof(T));
+            std::memcpy(b.I + e, gi + from, w * sizeof(T));
+        } else {
+            for (std::size_t t = 0; t < w; ++t) {
+                b.R[e + static_cast<std::ptrdiff_t>(t) * b.step] = gr[from + t];
+                b.I[e + static_cast<std::ptrdiff_t>(t) * b.step] = gi[from + t];
+            }
+        }
+    }
+}
+
+template <class T>
+RV_INLINE void gathered_block(const Plan<T>& plan, const Block<T>& b, const Scratch<T>& scratch) {
+    const std::size_t G = scratch.gather;
+    for (std::size_t t0 = 0; t0 < b.lanes; t0 += G) {
+        const std::size_t g = b.lanes - t0 < G ? b.lanes - t0 : G;
+        // the usual widths with the lane count a constant, which the compiler unrolls
+        if (g == 8)
+            gather_lanes<T, 8>(plan, b, t0, g, scratch);
+        else if (g == 16)
+            gather_lanes<T, 16>(plan, b, t0, g, scratch);
+        else
+            gather_lanes<T, 0>(plan, b, t0, g, scratch);
+    }
+}
+
 }  // namespace
+
+template <class T>
+void natural_order(const Plan<T>& plan, int* src, int* spare) {
+    natural_sources(plan, static_cast<std::size_t>(plan.n), src, spare);
+}
 
 template <class T>
 RV_CLONES void transform_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std::size_t first,
@@ -327,6 +385,26 @@ RV_CLONES void transform_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std
     const std::ptrdiff_t s = d.s;
     if (!plan.has_chirp && batched(n, d.outer)) {
         batched_rows(plan, d, R, I, first, count, scratch);
+        return;
+    }
+    if (!plan.has_chirp && scratch.gather == 1) {
+        // through the worker's pair, back in natural order
+        for (std::size_t o = first; o < first + count; ++o) {
+            T* R0 = R + o * n;
+            T* I0 = I + o * n;
+            std::memcpy(scratch.gr, R0, n * sizeof(T));
+            std::memcpy(scratch.gi, I0, n * sizeof(T));
+            const Block<T> b{scratch.gr, scratch.gi, 0, 1, 1, 1, n};
+            for (int i = 0; i < plan.nf; ++i) row_pass_any<T, true>(b, plan.pass[i]);
+            scale_block(b, plan.scale_after);
+            const T* __restrict gr = scratch.gr;
+            const T* __restrict gi = scratch.gi;
+            const int* src = scratch.src;
+            for (std::size_t k = 0; k < n; ++k) {
+                R0[k] = gr[src[k]];
+                I0[k] = gi[src[k]];
+            }
+        }
         return;
     }
     if (!plan.has_chirp) {
@@ -382,6 +460,10 @@ RV_CLONES void transform_block(const Plan<T>& plan, const Dim& d, T* R, T* I, st
         d.s,
         count,
         n};
+    if (scratch.gather > 0 && !plan.has_chirp) {
+        gathered_block(plan, b, scratch);
+        return;
+    }
     // as many consecutive passes of radix 2 to 5 per sweep as keep their rows in cache
     const std::size_t row_bytes = 2 * sizeof(T) * count;
     int i = 0;
@@ -411,6 +493,8 @@ RV_CLONES void transform_block(const Plan<T>& plan, const Dim& d, T* R, T* I, st
     scale_block(b, plan.scale_after);
 }
 
+template void natural_order<double>(const Plan<double>&, int*, int*);
+template void natural_order<float>(const Plan<float>&, int*, int*);
 template void transform_rows<double>(const Plan<double>&, const Dim&, double*, double*, std::size_t,
                                      std::size_t, const Scratch<double>&);
 template void transform_rows<float>(const Plan<float>&, const Dim&, float*, float*, std::size_t,

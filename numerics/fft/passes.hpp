@@ -20,12 +20,29 @@
 namespace rv {
 namespace fft {
 
+// Short rows go through in batches of kBatchRows: copied side by side into a block on the stack
+// (element k of row t at k * rows + t), transformed there with the column kernels, whose inner
+// loops then run across the rows at unit step, and copied back in natural order. Along a single
+// row the last passes combine values only a few apart and the permutation moves single values,
+// and neither vectorises.
+constexpr std::size_t kBatchRows = 8;
+// Values of each of the real and imaginary blocks: rows up to 512 long (64 KiB of doubles in all,
+// on the stack, well within the second-level cache).
+constexpr std::size_t kBatchValues = 4096;
+constexpr std::size_t kMaxBatchLength = kBatchValues / kBatchRows;
+
+// Where natural element k of the plan's transform lies after its passes (n entries in src;
+// spare is n more entries of room).
+template <class T>
+void natural_order(const Plan<T>& plan, int* src, int* spare);
+
 // Rows first .. first+count-1 of a dimension with lanes == 1.
 template <class T>
 void transform_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std::size_t first,
                     std::size_t count, const Scratch<T>& scratch);
 
-// Lanes first .. first+count-1 of slab `outer` of a strided dimension (lanes > 1).
+// Lanes first .. first+count-1 of slab `outer` of a strided dimension (lanes > 1); through the
+// scratch's gather block when it has one and the plan no chirp-z pass.
 template <class T>
 void transform_block(const Plan<T>& plan, const Dim& d, T* R, T* I, std::size_t outer,
                      std::size_t first, std::size_t count, const Scratch<T>& scratch);

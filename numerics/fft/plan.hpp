@@ -63,11 +63,18 @@ std::size_t chirp_storage(int p);
 template <class T>
 void build_chirp(Chirp<T>& c, int p, int sigma, T* store);
 
-// Per-worker scratch of the chirp-z passes: kChirpLanes sequences of lb values.
+// Per-worker scratch: kChirpLanes sequences of lb values for the chirp-z passes; and for the
+// gathered lanes of a strided dimension (see transform_block) `gather` lanes of the transform
+// side by side in gr/gi (gather * n values each) and the natural-order sources of its n
+// elements in src. gather == 0: the strided dimension is transformed in place.
 template <class T>
 struct Scratch {
     T* re = nullptr;
     T* im = nullptr;
+    T* gr = nullptr;
+    T* gi = nullptr;
+    int* src = nullptr;
+    std::size_t gather = 0;
 };
 
 // One butterfly pass: radix p applied to sub-transforms of length K.

@@ -480,11 +480,21 @@ TEST(FftnBuffers, GrowOnlyWhenALargerDimensionComes) {
         EXPECT_EQ(fftn(2, dims, s.re.data(), s.im.data(), -1, n), 0);
         return allocations_made() - before;
     };
+    // on one thread no dimension up to 512 goes through a worker's gather pair
+    set_thread_count(1);
     EXPECT_EQ(run(256), 5);
     EXPECT_EQ(run(256), 0);
     EXPECT_EQ(run(128), 0);
     EXPECT_EQ(run(512), 5);
     EXPECT_EQ(fft_buffers().space_alloced, 512u * sizeof(double));
+    EXPECT_EQ(fft_buffers().chirp_bytes, 0u);
+    // long rows and, on two threads, the columns go through each worker's pair: made once
+    set_thread_count(2);
+    EXPECT_GT(run(1024), 5);
+    EXPECT_GT(fft_buffers().chirp_bytes, 0u);
+    EXPECT_EQ(run(1024), 0);
+    EXPECT_EQ(run(768), 0);
+    set_thread_count(0);
     // fftnf follows in the same buffers: 512 floats fit in 512 doubles' worth of bytes.
     const int dims[] = {512};
     std::vector<float> re(512, 1.0f), im(512, 0.0f);
@@ -493,6 +503,7 @@ TEST(FftnBuffers, GrowOnlyWhenALargerDimensionComes) {
     EXPECT_EQ(allocations_made() - before, 0);
     // A length-1 dimension needs no buffers at all.
     fft_free();
+    EXPECT_EQ(fft_buffers().chirp_bytes, 0u);
     const int one[] = {1, 1};
     double x = 2, y = 3;
     EXPECT_EQ(fftn(2, one, &x, &y, 1, 0), 0);
