@@ -267,29 +267,58 @@ double transfer_step_max(int N, double size, double lambda, double z) {
     return lambda * std::fabs(z) * (N - 1) / (size * size);
 }
 
-double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z,
-                                      double* power) {
-    const SampledGrid& s = spectrum;
-    if (power) *power = -1;
-    if (!usable(s) || !(transfer_step_max(s.N, s.size, lambda, z) > 1)) return 0;
+namespace {
+
+// The reading of transfer_undersampled_fraction and read_spectrum; `then` may be null.
+SpectrumReading reading(const SampledGrid& s, double lambda, double z, const RowVisitor* then) {
+    SpectrumReading out;
+    if (!usable(s)) return out;
+    bool check = transfer_step_max(s.N, s.size, lambda, z) > 1;
+    if (!check && then == nullptr) return out;
     const int N = s.N;
     const double h = lambda * std::fabs(z);
     const double limit = s.size * s.size;  // a bin is undersampled where h * step > size^2
-    std::unique_ptr<bool[]> inner(new (std::nothrow) bool[static_cast<std::size_t>(N)]);
-    if (!inner) return 0;
-    for (int q = 0; q < N; ++q) inner[q] = h * axis_step(N, q, true) > limit;
+    std::unique_ptr<bool[]> inner(check ? new (std::nothrow) bool[static_cast<std::size_t>(N)]
+                                        : nullptr);
+    if (!inner) {
+        check = false;
+        if (then == nullptr) return out;
+    } else {
+        for (int q = 0; q < N; ++q) inner[q] = h * axis_step(N, q, true) > limit;
+    }
     const std::size_t n = static_cast<std::size_t>(N);
     const auto sums = sum_rows<2>(n, n, [&](std::size_t p, std::array<double, 2>& t) {
-        const bool outer = h * axis_step(N, static_cast<int>(p), false) > limit;
         const std::size_t row = p * n;
-        for (int q = 0; q < N; ++q) {
-            const double w = power_at(s.re, s.im, row + static_cast<std::size_t>(q));
-            t[0] += w;
-            if (outer || inner[q]) t[1] += w;
+        if (check) {
+            const bool outer = h * axis_step(N, static_cast<int>(p), false) > limit;
+            for (int q = 0; q < N; ++q) {
+                const double w = power_at(s.re, s.im, row + static_cast<std::size_t>(q));
+                t[0] += w;
+                if (outer || inner[q]) t[1] += w;
+            }
+        } else {
+            for (int q = 0; q < N; ++q)
+                t[0] += power_at(s.re, s.im, row + static_cast<std::size_t>(q));
         }
+        if (then != nullptr) then->fn(then->ctx, p);
     });
-    if (power) *power = sums[0];
-    return sums[0] > 0 ? sums[1] / sums[0] : 0.0;
+    out.power = sums[0];
+    out.undersampled = check && sums[0] > 0 ? sums[1] / sums[0] : 0.0;
+    return out;
+}
+
+}  // namespace
+
+double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z,
+                                      double* power) {
+    const SpectrumReading r = reading(spectrum, lambda, z, nullptr);
+    if (power) *power = r.power;
+    return r.undersampled;
+}
+
+SpectrumReading read_spectrum(const SampledGrid& spectrum, double lambda, double z,
+                              const RowVisitor& then) {
+    return reading(spectrum, lambda, z, &then);
 }
 
 // ---- the convolution kernel --------------------------------------------------------------------

@@ -65,6 +65,25 @@ double transfer_step_max(int N, double size, double lambda, double z);
 double transfer_undersampled_fraction(const SampledGrid& spectrum, double lambda, double z,
                                       double* power = nullptr);
 
+// A pass of the caller's over row r of the spectrum (the transfer step), run right after the
+// row was read, while it is in cache.
+struct RowVisitor {
+    void (*fn)(void* ctx, std::size_t row);
+    void* ctx;
+};
+
+// What one reading of the spectrum gives: the undersampled share as above (0 when
+// transfer_step_max is at most 1) and the sum of |bin|^2.
+struct SpectrumReading {
+    double undersampled = 0;
+    double power = -1;
+};
+
+// Reads every bin once for both and hands each row to `then` after reading it. The sums are
+// those of transfer_undersampled_fraction, bit for bit, for every thread count.
+SpectrumReading read_spectrum(const SampledGrid& spectrum, double lambda, double z,
+                              const RowVisitor& then);
+
 // ---- RVFresnel and RVLensFresnel: the convolution kernel ----------------------------------------
 // Local frequency x / (lambda z) of the kernel's chirp at the window edge x = (N - 1) d,
 // d = size/N, relative to the grid's limit 1 / (2 d): 2 (N - 1) d^2 / (lambda z). Above 1 the

@@ -51,12 +51,15 @@ Message sign_copy(int N, bool sign, const double* in_re, const double* in_im, do
                   double* out_im);
 
 // Multiplies the N x N spectrum of checkerboard-signed samples by the paraxial transfer factor
-// of distance z: exp(-+ i pi lambda |z| (fx^2 + fy^2)) reduced to a fraction of a turn, with
-// fx = w/size and fy = v/size. For even N, w and v are the indexes counted from N/2 (the
-// centred spectrum); for odd N each bin gets the frequency the sign (-1)^j puts there: w = p
-// (p - N past the middle) along the outer axis, v = q - N/2 along the inner one. Conjugated
-// for z < 0. `gain` scales the factor (the normalisation of the transform pair rides along).
-// kInterrupted when interrupted.
+// of distance z: exp(-+ i pi lambda |z| (fx^2 + fy^2)), with fx = w/size and fy = v/size. For
+// even N, w and v are the indexes counted from N/2 (the centred spectrum); for odd N each bin
+// gets the frequency the sign (-1)^j puts there: w = p (p - N past the middle) along the outer
+// axis, v = q - N/2 along the inner one. Conjugated for z < 0. `gain` scales the factor (the
+// normalisation of the transform pair rides along). The factor is the product of one factor
+// per axis, exp(-+ i pi lambda |z| fx^2) exp(-+ i pi lambda |z| fy^2), each reduced to a
+// fraction of a turn before its sine and cosine: 2N of them instead of one per bin.
+// kNoMemoryMsg without room for the 4N values of the axis factors; kInterrupted when
+// interrupted.
 Message spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
                           double gain = 1.0);
 
@@ -64,14 +67,14 @@ Message spectral_transfer(double* re, double* im, int N, double size, double lam
 // work arrays with the checkerboard sign, transforms them, applies the transfer factor and
 // transforms back (sign +1/-1 for z >= 0, -1/+1 for z < 0, each divided by N). The work arrays
 // then hold the propagated samples still carrying the checkerboard sign. They may be the
-// samples of the output field. Fails with kFftFailedMsg or kInterrupted.
+// samples of the output field. Fails with kFftFailedMsg, kNoMemoryMsg or kInterrupted.
 //
 // The two divisions by N are made once, as 1/N^2 on the transfer factor, instead of as two
 // passes of their own over the grid: for a power-of-two N that gives the same bits.
 //
-// With `audit` given, the spectrum between the transforms is also read once (only when the
-// factor's largest phase step exceeds pi) for the sampling checks; the arithmetic of the
-// propagation is the same either way.
+// With `audit` given, the transfer step also reads the spectrum for the sampling checks, each
+// row as it multiplies it: its power, and where the factor's largest phase step exceeds pi the
+// undersampled share. The arithmetic of the propagation is the same either way.
 Message spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
                            const double* in_im, double* wre, double* wim,
                            TransferAudit* audit = nullptr);

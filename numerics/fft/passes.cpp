@@ -400,10 +400,9 @@ RV_CLONES void transform_rows(const Plan<T>& plan, const Dim& d, T* R, T* I, std
             const T* __restrict gr = scratch.gr;
             const T* __restrict gi = scratch.gi;
             const int* src = scratch.src;
-            for (std::size_t k = 0; k < n; ++k) {
-                R0[k] = gr[src[k]];
-                I0[k] = gi[src[k]];
-            }
+            // one array after the other: two store streams a page apart slow each other down
+            for (std::size_t k = 0; k < n; ++k) R0[k] = gr[src[k]];
+            for (std::size_t k = 0; k < n; ++k) I0[k] = gi[src[k]];
         }
         return;
     }

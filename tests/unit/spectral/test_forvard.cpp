@@ -71,12 +71,14 @@ TEST(RVForvard, PlaneWaveComponentsGetTheParaxialTransferFactor) {
     }
 }
 
-// The transfer step evaluates each squared frequency once for the (up to) four samples that
-// share it (even N); the result must be the per-sample evaluation of the factor, bit for bit:
-// C = ((v/size)^2 + (w/size)^2) * |z| lambda 0.5, phi = (trunc(C) - C) * 6.283185308.
-TEST(SpectralTransfer, EqualsThePerSampleFactor) {
+// The transfer step against the factor of each bin evaluated on its own in long double:
+// exp(-+ i t frac(C)), C = ((v/size)^2 + (w/size)^2) |z| lambda / 2, t = 6.283185308 (2 pi as
+// the propagators write it), with the frequencies that the checkerboard sign puts in each bin.
+// At z = 41.3 m, C reaches 1850 at the band edge, and no C falls within rounding of a whole
+// number, where either evaluation may take the other side.
+TEST(SpectralTransfer, MatchesTheFactorOfEveryBin) {
     for (int N : {8, 9, 16, 15, 10}) {
-        for (double z : {0.37, -0.37, 0.0}) {
+        for (double z : {0.37, -0.37, 0.0, 41.3}) {
             const double size = 1e-3, lambda = 7e-7;
             const auto x = random_samples(N, N);
             std::vector<double> re(N * N), im(N * N);
@@ -84,21 +86,25 @@ TEST(SpectralTransfer, EqualsThePerSampleFactor) {
                 re[k] = x[k].real();
                 im[k] = x[k].imag();
             }
-            spectral_transfer(re.data(), im.data(), N, size, lambda, z);
-            const double h = std::fabs(z) * lambda * 0.5;
+            spectral_transfer(re.data(), im.data(), N, size, lambda, z, 0.25);
+            const long double h = std::fabs(static_cast<long double>(z)) * lambda * 0.5L;
+            const long double two_pi = 6.283185308L;  // the toolbox's 2 pi
             for (int p = 0; p < N; ++p)
                 for (int q = 0; q < N; ++q) {
                     // even N: the centred grid; odd N: the outer axis in natural order, the
                     // inner one half a bin off (the sign (-1)^j moves it by N/2)
-                    const double w = (N % 2 == 0 ? p - N / 2 : (p <= N / 2 ? p : p - N)) / size;
-                    const double v = (N % 2 == 0 ? q - N / 2 : q - 0.5 * N) / size;
-                    const double C = (v * v + w * w) * h;
-                    const double phi =
-                        (static_cast<double>(static_cast<long long>(C)) - C) * 6.283185308;
-                    const double c = std::cos(phi), s = z >= 0 ? std::sin(phi) : -std::sin(phi);
-                    const cd in = x[p * N + q];
-                    EXPECT_EQ(re[p * N + q], in.real() * c - in.imag() * s) << N << " " << p;
-                    EXPECT_EQ(im[p * N + q], in.imag() * c + in.real() * s) << N << " " << q;
+                    const long double w = (N % 2 == 0 ? p - N / 2 : (p <= N / 2 ? p : p - N)) /
+                                          static_cast<long double>(size);
+                    const long double v =
+                        (N % 2 == 0 ? q - N / 2 : q - 0.5L * N) / static_cast<long double>(size);
+                    const long double C = (v * v + w * w) * h;
+                    const long double phi = -two_pi * (C - std::floor(C));
+                    const cd f(static_cast<double>(0.25L * std::cos(phi)),
+                               static_cast<double>(0.25L * (z >= 0 ? 1 : -1) * std::sin(phi)));
+                    const cd want = x[p * N + q] * f;
+                    const cd got(re[p * N + q], im[p * N + q]);
+                    EXPECT_LT(std::abs(got - want), 1e-13 * (1 + std::abs(x[p * N + q])))
+                        << N << " z " << z << " at " << p << ", " << q;
                 }
         }
     }
@@ -226,26 +232,29 @@ TEST(RVForvard, RealFieldFromOctaveIsReadWithZeroImaginaryParts) {
 }
 
 TEST(RVForvard, EngineFailureIsReported) {
-    // The command computes in its output array; the only work memory is the engine's buffers.
+    // The command computes in its output array; the only work memory is the engine's buffers
+    // and the 4N values of the transfer step's axis factors.
     auto F = field_of({16, 1e-3, 1e-6, 0, 0}, random_samples(16, 1));
     auto z = scalar(0.1);
     fft_free();
     const long before = allocations_made();
     EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
-    EXPECT_EQ(allocations_made() - before, 5);  // the five engine buffers, nothing else
-    // Each of them failing in turn (the next call succeeding with fresh buffers).
+    EXPECT_EQ(allocations_made() - before, 6);
+    // Each of them failing in turn (the next call succeeding with fresh buffers): the engine's
+    // say so on the standard error stream, the factors' with the memory message alone.
     testing::FailureLoop loop;
-    loop.messages = {"FFT failed."};
+    loop.messages = {"FFT failed.", kNoMemoryMsg};
     const int failed = testing::expect_allocation_failures(
         [&] {
             ::testing::internal::CaptureStderr();
             auto r = call(RVForvard, 1, {z.get(), F.get()});
             const std::string err = ::testing::internal::GetCapturedStderr();
-            EXPECT_EQ(err, r.raised ? "Error: fftradix() - insufficient memory.\n" : "");
+            const bool engine = r.raised && r.error == "FFT failed.";
+            EXPECT_EQ(err, engine ? "Error: fftradix() - insufficient memory.\n" : "");
             return r;
         },
         loop);
-    EXPECT_EQ(failed, 5);
+    EXPECT_EQ(failed, 6);
     EXPECT_FALSE(call(RVForvard, 1, {z.get(), F.get()}).raised);
 }
 
