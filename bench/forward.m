@@ -3,7 +3,9 @@
 ## differences along each row), then two complex matrix products through Octave's
 ## BLAS (OpenBLAS, on all the cores of the process, when it is installed), as time ratios measured
 ## in the same run on the same cores, from the best of several runs taken in turn (the median
-## beside it).
+## beside it). Each timed call starts a quarter of a second after the one before, so that
+## OpenBLAS's threads, which spin for about 0.1 s after a product, are asleep again and every
+## call has the cores to itself; a second line gives the same without the pauses.
 ##   octave-cli --eval "addpath([pwd '/build/mex']); run('bench/forward.m')"
 1;  # a script file, not a function file
 
@@ -99,10 +101,16 @@ for N = [128 256 512]
   d = max (abs (G1(1:N*N) - G2(1:N*N))) / max (abs (G2(1:N*N)));
   clear G1 G2
   Fx = axis_factor (N, size / N, N, size / N, sqrt (1 / ((lambda + lambda) * z)));
-  t = bench_interleaved ({@() RVForward(z, size, N, F), @() in_octave(z, size, N, F), ...
-                          @() in_octave(z, size, N, F, Fx)}, reps);
+  fns = {@() RVForward(z, size, N, F), @() in_octave(z, size, N, F), ...
+         @() in_octave(z, size, N, F, Fx)};
+  t = bench_interleaved (fns, min (reps, 20), 0.25);
   b = min (t);
   printf ("%5d %11.4f %11.4f %11.4f %11.4f %11.4f %9.2f %8.2f %12.2e\n", N, b(1),
           median (t(:, 1)), b(2), median (t(:, 2)), b(3), b(2) / b(1), b(3) / b(1), d);
   bench_report (sprintf ("forward_octave_%d", N), t(:, 1), t(:, 2));
+  ## the same without the pauses: RVForward then starts while OpenBLAS's threads still spin
+  t = bench_interleaved (fns, max (5, round (reps / 4)));
+  b = min (t);
+  printf ("%5s %11.4f %11.4f %11.4f %11.4f %11.4f %9.2f %8.2f   (no pause)\n", "", b(1),
+          median (t(:, 1)), b(2), median (t(:, 2)), b(3), b(2) / b(1), b(3) / b(1));
 endfor

@@ -23,7 +23,7 @@ constexpr std::size_t NR = 8;             // columns of a micro-tile
 constexpr std::size_t KC = kCmatmulSpan;  // inner indexes per packed panel
 // A tile's part of a panel of B (kTileCols x KC complex values, 256 KiB) stays in the
 // second-level cache while the tile's rows pass over it.
-constexpr std::size_t kTileRows = 16 * MR;
+constexpr std::size_t kTileRows = 4 * MR;
 constexpr std::size_t kTileCols = 16 * NR;
 
 // Below this many complex multiply-adds (a millisecond) a product keeps to the calling thread.
@@ -187,7 +187,7 @@ Outcome cmatmul_add(std::size_t rows, std::size_t inner, std::size_t cols, const
     const bool small =
         checked_mul(rows, inner, work) && checked_mul(work, cols, work) && work < kParallelWork;
     const int workers = small ? 1 : parallel_workers(tiles, 1);
-    WorkPtr<double> packed_b = work_doubles(nb);
+    WorkPtr<double> packed_b = work_doubles_mapped(nb);
     WorkPtr<double> packed_a = work_doubles(static_cast<std::size_t>(workers) * kGroupScratch);
     if (!packed_b || !packed_a) return Outcome::failed;
 

@@ -1,6 +1,13 @@
 // Work memory: checked sizes, the gate, and a failure switch for tests.
 #include "numerics/work_memory.hpp"
 
+#include <cstring>
+
+#if defined(__linux__)
+#include <stdlib.h>
+#include <sys/mman.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -53,6 +60,34 @@ void* work_realloc(void* p, std::size_t count, std::size_t elem) {
 }
 
 void work_free(void* p) { std::free(p); }
+
+WorkPtr<double> work_doubles_mapped(std::size_t count) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    std::size_t bytes = 0;
+    if (!checked_mul(count, sizeof(double), bytes)) return WorkPtr<double>();
+#if defined(__linux__)
+    if (bytes >= kHuge && bytes <= SIZE_MAX - kHuge) {
+        if (injected_failure(bytes) || gate_refuses(bytes)) return WorkPtr<double>();
+        const std::size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = nullptr;
+        if (posix_memalign(&p, kHuge, whole) != 0) return WorkPtr<double>();
+        madvise(p, whole, MADV_HUGEPAGE);  // advice only: without it the pages are small
+        std::memset(p, 0, bytes);
+        return WorkPtr<double>(static_cast<double*>(p));
+    }
+#endif
+    WorkPtr<double> w = work_doubles(count);
+    touch_zeroed(w.get(), count);
+    return w;
+}
+
+void touch_zeroed(double* p, std::size_t count) {
+    constexpr std::size_t kPageValues = 4096 / sizeof(double);
+    if (p == nullptr) return;
+    volatile double* v = p;  // the stores are the point: kept though they change nothing
+    for (std::size_t k = 0; k < count; k += kPageValues) v[k] = 0.0;
+    if (count > 0) v[count - 1] = 0.0;
+}
 
 void fail_allocation_at(long k) { fail_at = k < 0 ? 0 : k; }
 

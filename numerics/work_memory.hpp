@@ -38,6 +38,20 @@ inline WorkPtr<double> work_doubles(std::size_t count) {
     return WorkPtr<double>(static_cast<double*>(work_calloc(count, sizeof(double))));
 }
 
+// A zeroed array of count doubles for work arrays that many threads fill at once: from 2 MiB
+// up it starts on a 2 MiB boundary and the system is asked to map it in pages of that size,
+// and it is zeroed here, on the calling thread, so that the threads later find every page
+// mapped (see touch_zeroed). Freed like the others; empty pointer when no memory.
+WorkPtr<double> work_doubles_mapped(std::size_t count);
+
+// Writes +0.0 into one value of every page of an array of count doubles that holds +0.0
+// throughout (a fresh zeroed allocation, a zero-filled host array), changing no value. A fresh
+// array's pages are mapped on first touch; when many threads touch the pages of one region at
+// once, the system serialises them on a lock of its page tables, and a page first read and then
+// written is mapped twice. Touching them here, from the calling thread, first costs one mapping
+// per page and no waiting.
+void touch_zeroed(double* p, std::size_t count);
+
 // ---- for tests ---------------------------------------------------------------------------------
 // Allocation-failure injection: the k-th work allocation from now on fails (k = 1 the next
 // one); k = 0 switches it off. Counted across work_calloc and work_realloc. (Host arrays fail

@@ -82,9 +82,13 @@ Message forward_integrate(const Field& in, double z, double new_size, const Fiel
     const std::size_t n = static_cast<std::size_t>(N), np = static_cast<std::size_t>(Np);
     std::size_t nf = 0;
     if (!checked_mul(np, n, nf)) return kNoMemoryMsg;
-    WorkPtr<double> Fr = work_doubles(nf), Fi = work_doubles(nf);
-    WorkPtr<double> Tr = work_doubles(nf), Ti = work_doubles(nf);  // E F^T, N x N'
+    // Every array the threads write below is mapped from here first: the work arrays as they
+    // are made, the output (zero-filled by the host) by a touch of each page.
+    WorkPtr<double> Fr = work_doubles_mapped(nf), Fi = work_doubles_mapped(nf);
+    WorkPtr<double> Tr = work_doubles_mapped(nf), Ti = work_doubles_mapped(nf);  // E F^T, N x N'
     if (!Fr || !Fi || !Tr || !Ti) return kNoMemoryMsg;
+    touch_zeroed(out.re, np * np);
+    touch_zeroed(out.im, np * np);
     // Each row of F costs 2 N Fresnel integrals.
     const std::size_t grain = std::max<std::size_t>(1, kFactorGrain / n);
     const Outcome built = parallel_for(
