@@ -1,6 +1,8 @@
 // The allocation layer: the machine's memory, and host arrays the host cannot create.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -112,6 +114,40 @@ TEST(WorkMemory, TheInstalledGateSeesTheBytesOfEveryRequest) {
     WorkPtr<double> ungated = work_doubles(13);
     EXPECT_TRUE(ungated);
     EXPECT_EQ(gate_asked.size(), 2u);
+}
+
+// Mapped work arrays: zeroed, aligned to 2 MiB from that size up, refused by the gate and by an
+// injected failure like any other; touching a zeroed array changes no value.
+TEST(WorkMemory, MappedArraysAreZeroedAlignedAndGated) {
+    struct Restore {
+        ~Restore() {
+            set_memory_gate(&machine_can_give);
+            fail_allocation_at(0);
+        }
+    } restore;
+    for (std::size_t count :
+         {std::size_t{0}, std::size_t{1000}, std::size_t{262144}, std::size_t{262144 * 3 + 5}}) {
+        WorkPtr<double> w = work_doubles_mapped(count);
+        ASSERT_TRUE(w) << count;
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(w[k], 0.0) << count << " at " << k;
+        if (count * sizeof(double) >= (std::size_t{2} << 20))
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w.get()) % (std::uintptr_t{2} << 20), 0u);
+        touch_zeroed(w.get(), count);
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(w[k], 0.0) << count << " at " << k;
+        EXPECT_FALSE(std::signbit(count > 0 ? w[count - 1] : 0.0));
+    }
+    gate_asked.clear();
+    set_memory_gate(&refuse_above_100);
+    EXPECT_FALSE(work_doubles_mapped(262144));  // 2 MiB
+    EXPECT_FALSE(work_doubles_mapped(13));
+    EXPECT_TRUE(work_doubles_mapped(12));
+    EXPECT_EQ(gate_asked, (std::vector<std::size_t>{2097152, 104, 96}));
+    set_memory_gate(nullptr);
+    fail_allocation_at(1);
+    EXPECT_FALSE(work_doubles_mapped(262144));
+    fail_allocation_at(1);
+    EXPECT_FALSE(work_doubles_mapped(10));
+    EXPECT_FALSE(work_doubles_mapped(std::numeric_limits<std::size_t>::max() / 4));
 }
 
 // A field of the grid dimension given, as RVBegin would make it.
