@@ -25,7 +25,6 @@
 #include "bench/bench_report.hpp"
 #include "commands/spectral/spectral.hpp"
 #include "core/rayvault.hpp"
-#include "numerics/checkerboard.hpp"
 #include "numerics/fft.hpp"
 #include "numerics/parallel.hpp"
 
@@ -214,7 +213,7 @@ Steps forvard_steps(int N, int threads, int rounds) {
         double* re = a.out_re.data();
         double* im = a.out_im.data();
         auto t0 = std::chrono::steady_clock::now();
-        rv::checkerboard_copy(N, a.in_re.data(), a.in_im.data(), re, im);
+        rv::sign_copy(N, true, a.in_re.data(), a.in_im.data(), re, im);
         s.copy = std::min(s.copy, seconds_since(t0));
         t0 = std::chrono::steady_clock::now();
         rv::fftn(2, dims, re, im, 1, 0);

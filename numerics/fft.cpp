@@ -426,7 +426,7 @@ FftBuffers fft_buffers() {
 
 WorkPair work_pair(std::size_t count) {
     // im - re: count rounded up to whole pages, then half a page and one cache line more
-    constexpr std::size_t kPage = 4096 / sizeof(double), kShift = (2048 + 64) / sizeof(double);
+    constexpr std::size_t kPage = 4096 / sizeof(double), kShift = kPairShift / sizeof(double);
     WorkPair w;
     std::size_t gap = 0, total = 0;
     if (count > SIZE_MAX - kPage - kShift) return w;

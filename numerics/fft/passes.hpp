@@ -9,8 +9,10 @@
 // small block and taken there like the lanes of a strided dimension. Along a strided dimension the
 // inner loop runs across the lanes of a block (contiguous in memory, one rotation factor for all of
 // them), and as many consecutive passes of radix 2 to 5 as keep their rows in cache run in one
-// sweep over the block. The chirp-z passes take their groups kChirpLanes at a time: along the first
-// dimension from as many rows.
+// sweep over the block; or, when the worker's scratch has a gather block, its lanes go 8 or 16 at
+// a time through that block, all passes there. Rows longer than a batch go one at a time through
+// the same scratch when it has one. (numerics/fft.cpp decides which.) The chirp-z passes take
+// their groups kChirpLanes at a time: along the first dimension from as many rows.
 #pragma once
 
 #include <cstddef>

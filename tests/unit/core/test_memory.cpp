@@ -130,8 +130,9 @@ TEST(WorkMemory, MappedArraysAreZeroedAlignedAndGated) {
         WorkPtr<double> w = work_doubles_mapped(count);
         ASSERT_TRUE(w) << count;
         for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(w[k], 0.0) << count << " at " << k;
-        if (count * sizeof(double) >= (std::size_t{2} << 20))
+        if (count * sizeof(double) >= (std::size_t{2} << 20)) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w.get()) % (std::uintptr_t{2} << 20), 0u);
+        }
         touch_zeroed(w.get(), count);
         for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(w[k], 0.0) << count << " at " << k;
         EXPECT_FALSE(std::signbit(count > 0 ? w[count - 1] : 0.0));
