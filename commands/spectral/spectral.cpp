@@ -61,7 +61,10 @@ struct TransferTables {
     const double* cf = nullptr;  // Cq - trunc Cq
 };
 
-bool make_tables(TransferTables& t, int N, double size, double h, bool forward, double gain) {
+// The tables for distance z (conjugate factors for z < 0); false without memory for them.
+bool make_tables(TransferTables& t, int N, double size, double lambda, double z, double gain) {
+    const double h = std::fabs(z) * lambda * 0.5;
+    const bool forward = z >= 0;
     const std::size_t n = static_cast<std::size_t>(N);
     t.block = work_doubles(8 * n);
     if (!t.block) return false;
@@ -195,14 +198,22 @@ Message sign_copy(int N, bool sign, const double* in_re, const double* in_im, do
     });
 }
 
-Message spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
-                          double gain) {
-    TransferTables t;
-    if (!make_tables(t, N, size, std::fabs(z) * lambda * 0.5, z >= 0, gain)) return kNoMemoryMsg;
+namespace {
+
+Message transfer_pass(double* re, double* im, int N, const TransferTables& t) {
     const std::size_t n = static_cast<std::size_t>(N);
     return pass_rows(n, n, [&](std::size_t b, std::size_t e) {
         for (std::size_t p = b; p < e; ++p) transfer_row(re, im, N, p, t);
     });
+}
+
+}  // namespace
+
+Message spectral_transfer(double* re, double* im, int N, double size, double lambda, double z,
+                          double gain) {
+    TransferTables t;
+    if (!make_tables(t, N, size, lambda, z, gain)) return kNoMemoryMsg;
+    return transfer_pass(re, im, N, t);
 }
 
 Message spectral_propagate(int N, double size, double lambda, double z, const double* in_re,
@@ -212,14 +223,13 @@ Message spectral_propagate(int N, double size, double lambda, double z, const do
     const int sign = z >= 0 ? 1 : -1;
     if (fftn(2, dims, wre, wim, sign, 0) != 0) return interrupted_or(kFftFailedMsg);
     const double n = static_cast<double>(N);
+    TransferTables t;
+    if (!make_tables(t, N, size, lambda, z, 1.0 / (n * n))) return kNoMemoryMsg;
     if (audit == nullptr) {
-        if (Message m = spectral_transfer(wre, wim, N, size, lambda, z, 1.0 / (n * n))) return m;
+        if (Message m = transfer_pass(wre, wim, N, t)) return m;
     } else {
         // the spectrum read for the sampling checks row by row, each row's transfer step right
         // after its reading
-        TransferTables t;
-        if (!make_tables(t, N, size, std::fabs(z) * lambda * 0.5, z >= 0, 1.0 / (n * n)))
-            return kNoMemoryMsg;
         if (interrupted()) return kInterrupted;
         struct Rows {
             double* re;

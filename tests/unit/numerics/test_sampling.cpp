@@ -101,6 +101,35 @@ TEST(Sampling, TransferShareHandsBackTheSpectrumPower) {
     EXPECT_EQ(power, -1.0);  // 15 |z| < 1: nothing read
 }
 
+// The transfer step rides on the reading: each row is handed over once, after it was read (the
+// visitor below wipes it, and the sums still see the pattern), and where the factor is well
+// sampled the power is read all the same.
+TEST(Sampling, ReadingHandsEveryRowOverOnceAfterReadingIt) {
+    struct Seen {
+        double* re;
+        std::vector<int> visits;
+    };
+    const RowVisitor wipe{[](void* c, std::size_t p) {
+                              Seen& v = *static_cast<Seen*>(c);
+                              ++v.visits[p];
+                              for (std::size_t q = 0; q < 16; ++q) v.re[p * 16 + q] = 0;
+                          },
+                          nullptr};
+    // the pattern above: powers 4 (undersampled for 7 |z| > 1) and 1
+    for (double z : {0.15, 0.05}) {
+        Pattern s(16);
+        s.at(11, 8, 2.0).at(8, 8);
+        Seen seen{s.re.data(), std::vector<int>(16, 0)};
+        RowVisitor then = wipe;
+        then.ctx = &seen;
+        const SpectrumReading got = read_spectrum(s.grid(), 1.0, z, then);
+        EXPECT_DOUBLE_EQ(got.undersampled, z > 0.1 ? 0.8 : 0.0) << z;
+        EXPECT_EQ(got.power, 5.0) << z;
+        EXPECT_EQ(seen.visits, std::vector<int>(16, 1)) << z;
+        EXPECT_EQ(s.re, std::vector<double>(256, 0.0)) << z;
+    }
+}
+
 TEST(Sampling, SumsAreTheSameBitsForEveryThreadCount) {
     // A 512 x 512 field (and a 1024 x 1024 spectrum) with samples of every magnitude, on one
     // thread and on four: the chunks of every pass follow from the grid alone.
